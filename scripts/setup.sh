@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Tarvik needs.
+# Non-interactive and idempotent; run as root (or through sudo).
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev
+  # tests, benchmarks, fuzzing
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # window checks: a virtual display, input, screenshots, accessibility
+  xvfb xauth xdotool x11-utils imagemagick
+  at-spi2-core gir1.2-atspi-2.0 python3 python3-gi dbus dbus-x11
+  # desktop integration
+  desktop-file-utils shared-mime-info
+  # the window's fonts
+  fonts-dejavu-core fonts-liberation2
+)
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite: the full build with every test, then the
+# core once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+bash scripts/build.sh
+(cd build && ctest --output-on-failure -j2)
+
+cmake -S . -B build-sanitize -G Ninja -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_UI=OFF \
+  -DTARVIK_BUILD_BENCH=OFF
+cmake --build build-sanitize
+(cd build-sanitize && ctest --output-on-failure -j2)

@@ -1,0 +1,52 @@
+#include "cli/examination.h"
+
+#include "core/user_file_reader.h"
+#include "platform/read_error.h"
+
+namespace tarvik::cli {
+namespace {
+
+/// Keeps every call and draws the minimap when asked, as the window would.
+class RecordingListener final : public TReadListener {
+ public:
+  explicit RecordingListener(Examination& examination) : examination_(examination) {}
+
+  void OnWarning(const std::string& text) override { Add(ListenerCall::Kind::Warning, text); }
+  void OnDescription(const std::string& text) override { Add(ListenerCall::Kind::Description, text); }
+  void OnDimensions(const std::string& text) override { Add(ListenerCall::Kind::Dimensions, text); }
+  void OnEra(const std::string& text) override { Add(ListenerCall::Kind::Era, text); }
+
+  void OnDrawMinimap(const TMinimapRequest& request) override {
+    ListenerCall call{ListenerCall::Kind::Minimap, {}, request, {}};
+    call.request.FileBytes = {};
+    examination_.calls.push_back(std::move(call));
+    examination_.pictures = RenderMinimap(request, examination_.info);
+  }
+
+  void OnVerdict(TReadResult verdict, const std::string& statusText) override {
+    examination_.calls.push_back({ListenerCall::Kind::Verdict, statusText, {}, verdict});
+  }
+
+ private:
+  void Add(ListenerCall::Kind kind, const std::string& text) {
+    examination_.calls.push_back({kind, text, {}, {}});
+  }
+
+  Examination& examination_;
+};
+
+}  // namespace
+
+Examination Examine(const std::string& path, platform::FileSystem& fileSystem) {
+  Examination examination;
+  examination.path = path;
+  RecordingListener listener(examination);
+  try {
+    examination.result = ReadUserFile(path, examination.info, listener, fileSystem);
+  } catch (const platform::ReadError& error) {
+    examination.readError = error.what();
+  }
+  return examination;
+}
+
+}  // namespace tarvik::cli

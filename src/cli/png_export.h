@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "minimap/renderer.h"
+
+namespace tarvik::cli {
+
+/// Writes the three pictures as DIR/<name>.combined.png, .terrain.png and .units.png
+/// (8-bit RGB). Returns false, with the reason in `error`, when one cannot be written.
+bool WritePictures(const MinimapPictures& pictures, const std::string& directory,
+                   const std::string& fileName, std::string& error);
+
+}  // namespace tarvik::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+/// The one separator of native paths. Every rule the program states for path separators
+/// applies to it.
+inline constexpr char kPathSeparator = '/';
+
+/// The file-name part of a path: everything after the last separator ("" when the path
+/// ends with one; the whole path when it has none).
+std::string FileNameOf(std::string_view path);
+
+/// The directory part of a path: everything up to and including the last separator
+/// ("" when there is none). DirectoryOf(p) + FileNameOf(p) == p.
+std::string DirectoryOf(std::string_view path);
+
+/// The offset of the first occurrence of the four-byte `tag` in `block`, or −1.
+/// Start positions 0 through size − 4 are tried.
+std::int32_t FindTag(std::span<const std::byte> block, std::string_view tag);
+
+/// Shortest decimal text of a signed 32-bit value, with a leading "-" when negative.
+std::string IntToText(std::int32_t value);
+
+}  // namespace tarvik

@@ -1,0 +1,86 @@
+#include "core/user_file_reader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/kind_tests.h"
+#include "core/path_text.h"
+#include "platform/read_error.h"
+
+namespace tarvik {
+namespace {
+
+constexpr const char* kNoPanelText = " ---";
+constexpr const char* kNotWarcraftStatus =
+    " Status : Not a Warcraft II User File ! Please choose another ...";
+
+void ReportNotWarcraftFile(TReadListener& listener) {
+  listener.OnDimensions(kNoPanelText);
+  listener.OnEra(kNoPanelText);
+  listener.OnDescription(kNoPanelText);
+  listener.OnVerdict(TReadResult::NotWarcraftFile, kNotWarcraftStatus);
+}
+
+/// All of the file in one read. A file that ends before the size it had when it was
+/// opened has changed under us; that is reported like a failed read of the device.
+std::vector<std::byte> ReadWholeFile(platform::ReadableFile& file, std::int64_t size) {
+  std::vector<std::byte> bytes(static_cast<std::size_t>(size));
+  if (file.ReadAt(0, bytes) != bytes.size())
+    throw platform::ReadError("The file became shorter while it was read");
+  return bytes;
+}
+
+}  // namespace
+
+std::string_view ReadResultName(TReadResult result) {
+  switch (result) {
+    case TReadResult::CannotOpen: return "CannotOpen";
+    case TReadResult::NotWarcraftFile: return "NotWarcraftFile";
+    case TReadResult::ValidScenario: return "ValidScenario";
+    case TReadResult::CorruptedScenario: return "CorruptedScenario";
+    case TReadResult::ValidSavegame: return "ValidSavegame";
+    case TReadResult::CorruptedSavegame: return "CorruptedSavegame";
+  }
+  return "";
+}
+
+TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadListener& listener,
+                         platform::FileSystem& fileSystem) {
+  info.SelectedPath = path;
+
+  // The open test and the reading open share one descriptor. The file's attributes are
+  // left alone: a read-only open needs none of them lifted.
+  const auto file = fileSystem.OpenForReading(path);
+  if (!file) {
+    listener.OnWarning("Can not OPEN file " + FileNameOf(path));
+    return TReadResult::CannotOpen;
+  }
+  info.FileDate = file->LastWriteDosDate();
+  info.MapPending = true;
+  const std::int64_t size = file->Size();
+  // The record holds 32 bits; a larger file is out of range anyway.
+  info.FileSize = static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
+
+  if (size < kSmallestUserFile || size > kLargestUserFile) {
+    ReportNotWarcraftFile(listener);
+    info.MapValid = false;
+    return TReadResult::NotWarcraftFile;
+  }
+
+  info.Players = {};
+  const std::vector<std::byte> bytes = ReadWholeFile(*file, size);
+  const detail::ExaminedFile examined{path, ByteReader(bytes)};
+
+  std::optional<TReadResult> verdict = detail::RunScenarioTest(examined, info, listener);
+  if (auto savegame = detail::RunSavegameTest(examined, info, listener)) verdict = savegame;
+
+  if (!verdict) {
+    ReportNotWarcraftFile(listener);
+    return TReadResult::NotWarcraftFile;
+  }
+  return *verdict;
+}
+
+}  // namespace tarvik

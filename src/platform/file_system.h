@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tarvik::platform {
+
+/// A file opened for a reading. It holds a shared lock (others may read, not write) for as
+/// long as it lives, and closes itself when destroyed.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+
+  /// Size in bytes, as found when the file was opened.
+  virtual std::int64_t Size() const = 0;
+
+  /// Last-write date and time in local time, packed in DOS form (date in the high word,
+  /// time in the low word); −1 when it cannot be packed.
+  virtual std::int32_t LastWriteDosDate() const = 0;
+
+  /// Reads up to `out.size()` bytes at `offset`; fewer only where the file ends.
+  /// Throws ReadError when the device fails.
+  virtual std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) = 0;
+};
+
+/// Everything Tarvik asks of the file system. Paths are byte strings, never assumed to be
+/// UTF-8. The real implementation talks to the kernel; tests use an in-memory one that can
+/// also inject faults.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// The open test and the reading open folded into one descriptor: fails (nullptr) when
+  /// the file cannot be opened for reading, is no regular file, or another program holds
+  /// it locked. Never changes the file, its mode or its attributes.
+  virtual std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) = 0;
+
+  /// True when `path` names an existing regular file.
+  virtual bool FileExists(const std::string& path) = 0;
+
+  /// The attribute word (see file_attributes.h); attr::kInvalid when the query fails.
+  virtual std::uint32_t GetFileAttributes(const std::string& path) = 0;
+
+  /// Sets read-only, hidden, system and archive; false when the change fails.
+  virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
+
+  /// Removes a file; refuses (false) one whose attribute word says read-only.
+  virtual bool DeleteFile(const std::string& path) = 0;
+
+  /// Copies `from` to the new file `to`, never replacing anything. A copy that reports
+  /// success is complete and on disk; a failed copy leaves nothing behind.
+  virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
+
+  /// Renames `from` to `to`, never replacing an existing file.
+  virtual bool MoveFile(const std::string& from, const std::string& to) = 0;
+};
+
+/// The file system of the running machine.
+FileSystem& RealFileSystem();
+
+}  // namespace tarvik::platform

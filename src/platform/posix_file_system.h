@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace tarvik::platform {
+
+/// The file system of this machine, through POSIX calls: flock(2) stands in for share
+/// modes, the permission bits and `user.DOSATTRIB` for the attribute word, renameat2(2)
+/// with RENAME_NOREPLACE for a move that never replaces.
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
+  bool FileExists(const std::string& path) override;
+  std::uint32_t GetFileAttributes(const std::string& path) override;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
+  bool DeleteFile(const std::string& path) override;
+  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool MoveFile(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace tarvik::platform
