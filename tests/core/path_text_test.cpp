@@ -1,0 +1,57 @@
+#include "core/path_text.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace tarvik {
+namespace {
+
+struct PathCase {
+  std::string path, directory, fileName;
+};
+
+class PathSplitTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(PathSplitTest, SplitsAtTheLastSeparatorAndRebuildsThePath) {
+  const auto& c = GetParam();
+  EXPECT_EQ(DirectoryOf(c.path), c.directory);
+  EXPECT_EQ(FileNameOf(c.path), c.fileName);
+  EXPECT_EQ(DirectoryOf(c.path) + FileNameOf(c.path), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathSplitTest,
+    testing::Values(PathCase{"/games/maps/alpha.pud", "/games/maps/", "alpha.pud"},
+                    PathCase{"/games/", "/games/", ""}, PathCase{"alpha.pud", "", "alpha.pud"},
+                    PathCase{"", "", ""}, PathCase{"/", "/", ""},
+                    PathCase{"/maps/\xff\xfe name.pud", "/maps/", "\xff\xfe name.pud"},
+                    PathCase{"/" + std::string(250, 'd') + "/a.pud", "/" + std::string(250, 'd') + "/",
+                             "a.pud"}));
+
+std::vector<std::byte> Bytes(std::string_view text) {
+  std::vector<std::byte> bytes;
+  for (const char c : text) bytes.push_back(static_cast<std::byte>(c));
+  return bytes;
+}
+
+TEST(FindTagTest, FindsTheEarliestOccurrenceUpToTheLastFourBytes) {
+  EXPECT_EQ(FindTag(Bytes("SIDE"), "SIDE"), 0);
+  EXPECT_EQ(FindTag(Bytes("xxSIDEySIDE"), "SIDE"), 2);
+  EXPECT_EQ(FindTag(Bytes("xxxxxxSIDE"), "SIDE"), 6);
+  EXPECT_EQ(FindTag(Bytes("xxxxxxSID"), "SIDE"), -1);
+  EXPECT_EQ(FindTag(Bytes("side"), "SIDE"), -1);
+  EXPECT_EQ(FindTag(Bytes(std::string("a\0SIDE", 6)), "SIDE"), 2);
+}
+
+TEST(IntToTextTest, WritesShortestDecimal) {
+  EXPECT_EQ(IntToText(0), "0");
+  EXPECT_EQ(IntToText(64), "64");
+  EXPECT_EQ(IntToText(-7), "-7");
+  EXPECT_EQ(IntToText(1234567), "1234567");
+  EXPECT_EQ(IntToText(INT_MIN), "-2147483648");
+}
+
+}  // namespace
+}  // namespace tarvik
