@@ -55,3 +55,27 @@ TEST(IntToTextTest, WritesShortestDecimal) {
 
 }  // namespace
 }  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+TEST(ParentDirOfTest, GivesTheHoldingFolderWithoutItsSeparator) {
+  EXPECT_EQ(ParentDirOf("/games/war2/islands.pud"), "/games/war2");
+  EXPECT_EQ(ParentDirOf("/islands.pud"), "/");
+  EXPECT_EQ(ParentDirOf("islands.pud"), "");
+  EXPECT_EQ(WithTrailingSeparator("/games/war2"), "/games/war2/");
+  EXPECT_EQ(WithTrailingSeparator("/"), "/");
+}
+
+TEST(ShortenPathTest, KeepsTheNameAndAsMuchOfTheDirectoryAsFits) {
+  const std::string path = "/games/war2/maps/campaign/human/islands.pud";  // 43 characters
+  EXPECT_EQ(ShortenPath(path, 43), path);
+  EXPECT_EQ(ShortenPath(path, 40), "/games/war2/maps/campaig ... islands.pud");
+  EXPECT_EQ(ShortenPath(path, 40).size(), 40u);
+  EXPECT_EQ(ShortenPath(path, 37), "/games/war2/maps/camp ... islands.pud");
+  const std::string longName = "/m/" + std::string(32, 'n') + ".pud";
+  EXPECT_EQ(ShortenPath(longName, 37), " ... " + std::string(32, 'n') + ".pud");
+}
+
+}  // namespace
+}  // namespace tarvik
