@@ -1,23 +1,87 @@
 // tarvik-info: the headless face of Tarvik. Examines each file named on the command line
 // with the same reader and renderer as the window program.
+#include <unistd.h>
+
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/examination.h"
+#include "cli/file_walk.h"
+#include "cli/json_writer.h"
 #include "cli/options.h"
 #include "cli/png_export.h"
+#include "cli/progress_bar.h"
 #include "cli/summary_writer.h"
 #include "cli/trace_writer.h"
+#include "cli/verdict_tally.h"
 #include "core/path_text.h"
 
 namespace {
+
+using tarvik::cli::Options;
 
 constexpr int kExitOk = 0;
 constexpr int kExitUnreadable = 1;
 constexpr int kExitUsage = 2;
 
 void Write(const std::string& text, FILE* stream) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+/// Standard output, standard error and the progress bar, kept from writing over each other.
+class Terminal {
+ public:
+  explicit Terminal(int fileCount) {
+    if (tarvik::cli::WantsProgressBar(::isatty(STDERR_FILENO) == 1, fileCount))
+      progress_.emplace(stderr, fileCount);
+    stdoutIsTerminal_ = ::isatty(STDOUT_FILENO) == 1;
+  }
+
+  void Output(const std::string& text) {
+    // On a shared terminal the bar's line is cleared first; output into a pipe or file
+    // goes on buffered.
+    const bool sharesLine = progress_ && stdoutIsTerminal_;
+    if (sharesLine) progress_->Clear();
+    Write(text, stdout);
+    if (sharesLine) std::fflush(stdout);
+  }
+
+  void Problem(const std::string& text) {
+    if (progress_) progress_->Clear();
+    std::fflush(stdout);
+    Write("tarvik-info: " + text + "\n", stderr);
+  }
+
+  void Progress(int done) {
+    if (progress_) progress_->Update(done);
+  }
+
+  void Finish() {
+    if (progress_) progress_->Clear();
+  }
+
+ private:
+  std::optional<tarvik::cli::ProgressBar> progress_;
+  bool stdoutIsTerminal_ = false;
+};
+
+void AppendFileOutput(Options::Output output, const tarvik::cli::Examination& examination,
+                      std::string& out) {
+  switch (output) {
+    case Options::Output::Trace: tarvik::cli::AppendTrace(examination, out); break;
+    case Options::Output::Json: tarvik::cli::AppendJson(examination, out); break;
+    case Options::Output::Summary: tarvik::cli::AppendSummary(examination, out); break;
+  }
+}
+
+/// The closing summary: a JSON line after JSON, counts for people after two or more
+/// summaries, nothing after a trace (its format has no place for one).
+void AppendClosing(Options::Output output, const tarvik::cli::VerdictTally& tally,
+                   std::string& out) {
+  if (output == Options::Output::Json) tarvik::cli::AppendJsonSummary(tally, out);
+  if (output == Options::Output::Summary && tally.Files() >= 2)
+    tarvik::cli::AppendTallyText(tally, out);
+}
 
 }  // namespace
 
@@ -38,27 +102,41 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
   int status = kExitOk;
+  std::vector<WalkProblem> problems;
+  const std::vector<std::string> files = CollectFiles(options->files, options->recursive, problems);
+  Terminal terminal(static_cast<int>(files.size()));
+  for (const auto& problem : problems) {
+    terminal.Problem("cannot read folder " + PrintablePath(problem.path) + ": " +
+                     PrintablePath(problem.systemText));
+    status = kExitUnreadable;
+  }
+
+  VerdictTally tally;
   std::string out;
-  for (const std::string& path : options->files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& path = files[i];
     const Examination examination = Examine(path, tarvik::platform::RealFileSystem());
     if (examination.Unreadable()) status = kExitUnreadable;
+    tally.Add(examination);
 
     out.clear();
-    if (options->output == Options::Output::Trace)
-      AppendTrace(examination, out);
-    else
-      AppendSummary(examination, out);
-    Write(out, stdout);
+    AppendFileOutput(options->output, examination, out);
+    terminal.Output(out);
 
     if (options->pngDirectory && examination.pictures && !examination.readError) {
       if (!WritePictures(*examination.pictures, *options->pngDirectory,
                          tarvik::FileNameOf(path), error)) {
-        std::fflush(stdout);
-        Write("tarvik-info: " + PrintableText(error) + "\n", stderr);
+        terminal.Problem(PrintablePath(error));
         status = kExitUnreadable;
       }
     }
+    terminal.Progress(static_cast<int>(i) + 1);
   }
+  terminal.Finish();
+
+  out.clear();
+  AppendClosing(options->output, tally, out);
+  Write(out, stdout);
   std::fflush(stdout);
   return status;
 }

@@ -1,46 +1,88 @@
 #include "cli/options.h"
 
 namespace tarvik::cli {
+namespace {
+
+struct OutputFlag {
+  const char* name;
+  Options::Output output;
+};
+
+constexpr OutputFlag kOutputFlags[] = {
+    {"--trace", Options::Output::Trace},
+    {"--json", Options::Output::Json},
+};
+
+}  // namespace
 
 const char* UsageText() {
-  return "Usage: tarvik-info [--trace] [--png DIR] FILE...\n"
+  return "Usage: tarvik-info [--trace | --json] [--recursive] [--png DIR] FILE...\n"
          "Examines Warcraft II scenario maps (*.pud) and saved games (*.sav).\n"
          "\n"
-         "  (no option)  a short summary of each file: verdict, description, era,\n"
-         "               dimensions, players, gold mines and oil\n"
-         "  --trace      every step of the reading, in the stable tab-separated trace format\n"
-         "  --png DIR    write the three minimap pictures of each drawn file into DIR as\n"
-         "               <name>.combined.png, <name>.terrain.png and <name>.units.png\n"
-         "  --help       show this text\n"
-         "  --           end of options; every argument after it is a file\n"
+         "  (no option)      a short summary of each file: verdict (with the reason of any\n"
+         "                   damage), description, era, dimensions, players, gold mines and\n"
+         "                   oil; after two or more files, the number of files per verdict\n"
+         "  --trace          every step of the reading, in the stable tab-separated trace format\n"
+         "  --json           one JSON object per file and line, then one summary object\n"
+         "  -r, --recursive  FILE may be a folder: examine every *.pud and *.sav in it and\n"
+         "                   in its subfolders (names compared without regard to case), in\n"
+         "                   byte order of the names\n"
+         "  --png DIR        write the three minimap pictures of each drawn file into DIR as\n"
+         "                   <name>.combined.png, <name>.terrain.png and <name>.units.png\n"
+         "  --help           show this text\n"
+         "  --               end of options; every argument after it is a file\n"
          "\n"
-         "Exit status: 0 when every file was examined, 1 when a file could not be read at\n"
-         "all, 2 when the command line was not understood.\n";
+         "A progress bar appears on standard error when it is a terminal and many files\n"
+         "are examined.\n"
+         "\n"
+         "Exit status: 0 when every file was examined, 1 when a file or folder could not be\n"
+         "read at all or a picture could not be written, 2 when the command line was not\n"
+         "understood.\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
   Options options;
   bool optionsEnded = false;
+  const char* outputFlag = nullptr;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
       options.files.push_back(argument);
-    } else if (argument == "--") {
+      continue;
+    }
+    if (argument == "--") {
       optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
       options.help = true;
-    } else if (argument == "--trace") {
-      options.output = Options::Output::Trace;
-    } else if (argument == "--png") {
+      continue;
+    }
+    if (argument == "--recursive" || argument == "-r") {
+      options.recursive = true;
+      continue;
+    }
+    if (argument == "--png") {
       if (i + 1 >= arguments.size()) {
         error = "--png needs a folder";
         return std::nullopt;
       }
       options.pngDirectory = arguments[++i];
-    } else {
+      continue;
+    }
+    const OutputFlag* flag = nullptr;
+    for (const auto& candidate : kOutputFlags)
+      if (argument == candidate.name) flag = &candidate;
+    if (flag == nullptr) {
       error = "unknown option " + argument;
       return std::nullopt;
     }
+    if (outputFlag != nullptr && argument != outputFlag) {
+      error = std::string(outputFlag) + " and " + argument + " cannot be combined";
+      return std::nullopt;
+    }
+    outputFlag = flag->name;
+    options.output = flag->output;
   }
   if (!options.help && options.files.empty()) {
     error = "no file given";

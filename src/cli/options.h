@@ -8,9 +8,10 @@ namespace tarvik::cli {
 
 /// What the command line asked for.
 struct Options {
-  enum class Output { Summary, Trace };
+  enum class Output { Summary, Trace, Json };
   Output output = Output::Summary;
   std::optional<std::string> pngDirectory;  ///< --png DIR
+  bool recursive = false;                   ///< folders are walked for *.pud and *.sav
   bool help = false;
   std::vector<std::string> files;  ///< raw bytes, as given
 };

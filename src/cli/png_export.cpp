@@ -5,10 +5,8 @@
 #include <QImage>
 
 #include <cstdio>
-#include <memory>
 
 namespace tarvik::cli {
-namespace {
 
 // Qt encodes the picture; the file is written through stdio so that names which are not
 // UTF-8 reach the disk byte for byte.
@@ -20,14 +18,14 @@ bool WritePng(const Image& image, const std::string& path) {
   buffer.open(QIODevice::WriteOnly);
   if (!view.save(&buffer, "PNG")) return false;
 
-  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
   const auto size = static_cast<std::size_t>(encoded.size());
-  return std::fwrite(encoded.constData(), 1, size, file.get()) == size &&
-         std::fflush(file.get()) == 0;
+  const bool written = std::fwrite(encoded.constData(), 1, size, file) == size;
+  if (std::fclose(file) == 0 && written) return true;
+  std::remove(path.c_str());
+  return false;
 }
-
-}  // namespace
 
 bool WritePictures(const MinimapPictures& pictures, const std::string& directory,
                    const std::string& fileName, std::string& error) {

@@ -6,6 +6,10 @@
 
 namespace tarvik::cli {
 
+/// Writes `image` to `path` as an 8-bit RGB PNG. A file that cannot be written completely
+/// is removed again; returns false then.
+bool WritePng(const Image& image, const std::string& path);
+
 /// Writes the three pictures as DIR/<name>.combined.png, .terrain.png and .units.png
 /// (8-bit RGB). Returns false, with the reason in `error`, when one cannot be written.
 bool WritePictures(const MinimapPictures& pictures, const std::string& directory,

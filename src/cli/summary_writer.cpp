@@ -1,38 +1,21 @@
 #include "cli/summary_writer.h"
 
-#include <array>
-
+#include "cli/record_names.h"
+#include "cli/utf8.h"
 #include "core/path_text.h"
 #include "core/windows1252.h"
 
 namespace tarvik::cli {
 namespace {
 
-std::string_view VerdictText(TReadResult result) {
-  switch (result) {
-    case TReadResult::CannotOpen: return "cannot be opened";
-    case TReadResult::NotWarcraftFile: return "no Warcraft II file";
-    case TReadResult::ValidScenario: return "valid scenario";
-    case TReadResult::CorruptedScenario: return "corrupted scenario";
-    case TReadResult::ValidSavegame: return "valid savegame";
-    case TReadResult::CorruptedSavegame: return "corrupted savegame";
-  }
-  return "";
+void AppendHexEscape(unsigned char byte, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out.push_back(kHex[byte >> 4]);
+  out.push_back(kHex[byte & 15]);
 }
 
-std::string_view EraName(std::uint8_t tileset) {
-  static constexpr std::array<std::string_view, 4> kNames = {"Forest", "Icelands", "Wastelands",
-                                                             "Swamps"};
-  return tileset < kNames.size() ? kNames[tileset] : "unknown";
-}
-
-std::string_view RaceName(std::uint8_t race) {
-  return race == 0 ? "Human" : race == 1 ? "Orc" : "Neutral";
-}
-
-bool IsValid(TReadResult result) {
-  return result == TReadResult::ValidScenario || result == TReadResult::ValidSavegame;
-}
+bool IsControl(unsigned char byte) { return byte < 32 || byte == 127; }
 
 }  // namespace
 
@@ -40,12 +23,9 @@ std::string PrintableText(std::string_view text) {
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127 || (byte >= 0x80 && byte <= 0x9F &&
-                                     Windows1252ToUnicode(byte) == char32_t{byte})) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 15]);
+    if (IsControl(byte) || (byte >= 0x80 && byte <= 0x9F &&
+                            Windows1252ToUnicode(byte) == char32_t{byte})) {
+      AppendHexEscape(byte, out);
     } else {
       out += Windows1252ToUtf8(std::string_view(&c, 1));
     }
@@ -53,8 +33,27 @@ std::string PrintableText(std::string_view text) {
   return out;
 }
 
+std::string PrintablePath(std::string_view path) {
+  std::string out;
+  for (std::size_t at = 0; at < path.size();) {
+    const auto byte = static_cast<unsigned char>(path[at]);
+    const std::size_t length = Utf8SequenceLengthAt(path, at);
+    // C1 controls (U+0080..U+009F, C2 80..C2 9F) move terminals about as much as C0 ones.
+    const bool c1Control = length == 2 && byte == 0xC2 &&
+                           static_cast<unsigned char>(path[at + 1]) <= 0x9F;
+    if (length == 0 || IsControl(byte) || c1Control) {
+      AppendHexEscape(byte, out);
+      ++at;
+    } else {
+      out.append(path.substr(at, length));
+      at += length;
+    }
+  }
+  return out;
+}
+
 void AppendSummary(const Examination& e, std::string& out) {
-  out += PrintableText(e.path) + "\n";
+  out += PrintablePath(e.path) + "\n";
   if (e.readError) {
     out += "  Error:       " + PrintableText(*e.readError) + "\n\n";
     return;
@@ -70,9 +69,9 @@ void AppendSummary(const Examination& e, std::string& out) {
     return;
   }
   out += "  Description: " + PrintableText(info.Description) + "\n";
-  out += "  Era:         " + std::string(EraName(info.Tileset)) + "\n";
+  out += "  Era:         " + std::string(EraName(info.Tileset).value_or("unknown")) + "\n";
   out += "  Dimensions:  " + IntToText(info.Dimension) + " x " + IntToText(info.Dimension) + "\n";
-  if (IsValid(result)) {
+  if (IsValidVerdict(result)) {
     for (std::size_t i = 0; i < info.Players.size(); ++i) {
       const auto& p = info.Players[i];
       out += "  Player " + IntToText(static_cast<std::int32_t>(i) + 1) + ":    " +

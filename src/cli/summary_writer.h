@@ -14,4 +14,9 @@ void AppendSummary(const Examination& examination, std::string& out);
 /// characters as \xNN.
 std::string PrintableText(std::string_view text);
 
+/// Makes a path safe to print on a terminal: well-formed UTF-8 as it is, control
+/// characters and bytes that are no UTF-8 as \xNN. Paths are the system's bytes, not
+/// Windows-1252.
+std::string PrintablePath(std::string_view path);
+
 }  // namespace tarvik::cli

@@ -1,0 +1,38 @@
+# Tarvik on the desktop: the files a desktop needs, the manual pages, the documents, and
+# the .deb that carries them all (cpack -G DEB in the build folder).
+add_subdirectory(data)
+add_subdirectory(man)
+
+# The window program's folder declares the program; it is installed here with the rest.
+if(TARGET tarvik)
+  install(TARGETS tarvik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarvik)
+set(CPACK_PACKAGE_VENDOR "The Tarvik developers")
+set(CPACK_PACKAGE_CONTACT "The Tarvik developers <tarvik@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "browser for Warcraft II scenario maps and saved games")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tarvik shows whether a Warcraft II scenario map (*.pud) or saved game (*.sav)\n"
+    "is valid, damaged or no Warcraft II file at all, together with its description,\n"
+    "terrain era, dimensions, players and a minimap. It brings tarvik-info, the same\n"
+    "reader on the command line (summaries, a stable trace format, JSON), and\n"
+    "thumbnails of the maps for file managers.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (dpkg-dev) computes the libraries the programs need.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# No maintainer scripts: dpkg's file triggers of shared-mime-info, desktop-file-utils,
+# the hicolor icon cache and man-db rebuild their caches for the files installed under
+# /usr/share/mime/packages, /usr/share/applications, /usr/share/icons and /usr/share/man.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
+
+include(CPack)

@@ -1,0 +1,96 @@
+#include "cli/file_walk.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/path_text.h"
+
+namespace tarvik::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  const auto tail = name.substr(name.size() - suffix.size());
+  return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(fs::path(path), error);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == kPathSeparator) return folder + name;
+  return folder + kPathSeparator + name;
+}
+
+class Walker {
+ public:
+  Walker(std::vector<std::string>& files, std::vector<WalkProblem>& problems)
+      : files_(files), problems_(problems) {}
+
+  void Walk(const std::string& folder) {
+    if (IsBeingWalked(folder)) return;
+    std::vector<std::string> names = ReadNames(folder);
+    std::sort(names.begin(), names.end());
+    ancestors_.push_back(fs::path(folder));
+    for (const std::string& name : names) {
+      const std::string path = Join(folder, name);
+      if (IsFolder(path))
+        Walk(path);
+      else if (IsUserFileName(name))
+        files_.push_back(path);
+    }
+    ancestors_.pop_back();
+  }
+
+ private:
+  /// The names in `folder`; those read before a failure when its reading fails.
+  std::vector<std::string> ReadNames(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator entries(fs::path(folder), error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
+      names.push_back(entries->path().filename().native());
+    if (error) problems_.push_back({folder, error.message()});
+    return names;
+  }
+
+  bool IsBeingWalked(const std::string& folder) const {
+    std::error_code error;
+    return std::any_of(ancestors_.begin(), ancestors_.end(), [&](const fs::path& ancestor) {
+      return fs::equivalent(ancestor, fs::path(folder), error);
+    });
+  }
+
+  std::vector<std::string>& files_;
+  std::vector<WalkProblem>& problems_;
+  std::vector<fs::path> ancestors_;
+};
+
+}  // namespace
+
+bool IsUserFileName(std::string_view name) {
+  return EndsWithIgnoringCase(name, ".pud") || EndsWithIgnoringCase(name, ".sav");
+}
+
+std::vector<std::string> CollectFiles(const std::vector<std::string>& arguments, bool recursive,
+                                      std::vector<WalkProblem>& problems) {
+  if (!recursive) return arguments;
+  std::vector<std::string> files;
+  Walker walker(files, problems);
+  for (const std::string& argument : arguments) {
+    if (IsFolder(argument))
+      walker.Walk(argument);
+    else
+      files.push_back(argument);
+  }
+  return files;
+}
+
+}  // namespace tarvik::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik::cli {
+
+/// A folder that could not be read while the arguments were walked.
+struct WalkProblem {
+  std::string path;        ///< raw bytes
+  std::string systemText;  ///< the system's text for the failure
+};
+
+/// True for names that end in ".pud" or ".sav", without regard to case.
+bool IsUserFileName(std::string_view name);
+
+/// The files to examine for the command line's file arguments, in order. Without
+/// `recursive` these are the arguments themselves. With it, an argument that names a
+/// folder (or a link to one) is replaced by the user files in it and in its subfolders:
+/// each folder's entries are taken in byte order of their names, and a subfolder is
+/// walked where its name falls in that order. Links are followed, except to a folder that
+/// is being walked already (a loop). Any other argument stays as it is, whatever its name.
+std::vector<std::string> CollectFiles(const std::vector<std::string>& arguments, bool recursive,
+                                      std::vector<WalkProblem>& problems);
+
+}  // namespace tarvik::cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/read_listener.h"
+
+namespace tarvik::cli {
+
+/// The verdicts in the order in which the outputs list them.
+inline constexpr TReadResult kAllVerdicts[] = {
+    TReadResult::ValidScenario,     TReadResult::CorruptedScenario,
+    TReadResult::ValidSavegame,     TReadResult::CorruptedSavegame,
+    TReadResult::NotWarcraftFile,   TReadResult::CannotOpen,
+};
+
+/// A verdict in words for people ("valid scenario", "no Warcraft II file", ...).
+std::string_view VerdictText(TReadResult result);
+
+/// True for the two verdicts of a file that passed its kind test without damage.
+bool IsValidVerdict(TReadResult result);
+
+/// True for the verdicts of a file that passed a kind test, damaged or not.
+bool IsWarcraftVerdict(TReadResult result);
+
+/// The terrain era of a tileset code ("Forest", ...); no value for an unknown code.
+std::optional<std::string_view> EraName(std::uint8_t tileset);
+
+/// "Human" for race 0, "Orc" for 1, "Neutral" for anything else.
+std::string_view RaceName(std::uint8_t race);
+
+}  // namespace tarvik::cli
