@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: the full build with every test, then the
-# core once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# core once more under AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of
+# fuzzing the reader and the renderer (clang, libFuzzer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +13,8 @@ cmake -S . -B build-sanitize -G Ninja -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_UI=OFF
   -DTARVIK_BUILD_BENCH=OFF
 cmake --build build-sanitize
 (cd build-sanitize && ctest --output-on-failure -j2)
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARVIK_FUZZ=ON -DTARVIK_BUILD_UI=OFF \
+  -DTARVIK_BUILD_BENCH=OFF
+cmake --build build-fuzz --target tarvik_reader_fuzz tarvik_fuzz_seeds
+(cd build-fuzz/fuzz && ctest --output-on-failure)

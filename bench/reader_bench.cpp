@@ -1,0 +1,179 @@
+// Speed of the reader and the minimap renderer on each map file, beside a plain
+// open + read + close of the same file's bytes: the floor that any reading of the file
+// pays. At the end a table gives, for each file, how many times that floor reading and
+// drawing it takes, in CPU time (user and system), which other programs on the machine
+// disturb less than the wall clock.
+//
+//   PlainRead/<file>        open, fstat, read the whole file, close
+//   ReadAndRender/<file>    ReadUserFile drawing every minimap it asks for (as tarvik-info)
+//   ReadUserFile/<file>     ReadUserFile alone, ignoring the drawing requests
+//   RenderMinimap/<file>    RenderMinimap alone, on bytes already in memory
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "bench_maps.h"
+#include "core/user_file_reader.h"
+#include "minimap/renderer.h"
+
+namespace {
+
+using tarvik::bench::BenchMap;
+
+/// Ignores the panel texts; draws the minimap only when asked to.
+class BenchListener final : public tarvik::TReadListener {
+ public:
+  BenchListener(tarvik::TUserFileInfo& info, bool draw) : info_(info), draw_(draw) {}
+
+  void OnWarning(const std::string&) override {}
+  void OnDescription(const std::string&) override {}
+  void OnDimensions(const std::string&) override {}
+  void OnEra(const std::string&) override {}
+  void OnDrawMinimap(const tarvik::TMinimapRequest& request) override {
+    if (!draw_) return;
+    auto pictures = tarvik::RenderMinimap(request, info_);
+    benchmark::DoNotOptimize(pictures);
+  }
+  void OnVerdict(tarvik::TReadResult, const std::string&) override {}
+
+ private:
+  tarvik::TUserFileInfo& info_;
+  bool draw_;
+};
+
+/// The plain reading, straight through the system calls, into a buffer of the file's size
+/// as the reader allocates one.
+std::size_t PlainRead(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(std::string("cannot open ") + path);
+  struct stat status {};
+  ::fstat(fd, &status);
+  std::vector<std::byte> bytes(static_cast<std::size_t>(status.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  benchmark::DoNotOptimize(bytes.data());
+  return done;
+}
+
+void BM_PlainRead(benchmark::State& state, const BenchMap& map) {
+  const std::string path = map.path.string();
+  for (auto _ : state) benchmark::DoNotOptimize(PlainRead(path.c_str()));
+}
+
+void BM_ReadUserFile(benchmark::State& state, const BenchMap& map, bool draw) {
+  const std::string path = map.path.string();
+  for (auto _ : state) {
+    tarvik::TUserFileInfo info;
+    BenchListener listener(info, draw);
+    benchmark::DoNotOptimize(tarvik::ReadUserFile(path, info, listener));
+  }
+}
+
+/// What the reader asked the renderer to draw, with a copy of the bytes it drew from.
+struct CapturedRequest {
+  tarvik::TMinimapRequest request;
+  std::vector<std::byte> bytes;
+};
+
+std::optional<CapturedRequest> CaptureRequest(const BenchMap& map) {
+  class Capture final : public tarvik::TReadListener {
+   public:
+    void OnWarning(const std::string&) override {}
+    void OnDescription(const std::string&) override {}
+    void OnDimensions(const std::string&) override {}
+    void OnEra(const std::string&) override {}
+    void OnDrawMinimap(const tarvik::TMinimapRequest& request) override {
+      captured = CapturedRequest{request, {request.FileBytes.begin(), request.FileBytes.end()}};
+    }
+    void OnVerdict(tarvik::TReadResult, const std::string&) override {}
+    std::optional<CapturedRequest> captured;
+  } capture;
+  tarvik::TUserFileInfo info;
+  tarvik::ReadUserFile(map.path.string(), info, capture);
+  if (capture.captured) capture.captured->request.FileBytes = capture.captured->bytes;
+  return std::move(capture.captured);
+}
+
+void BM_RenderMinimap(benchmark::State& state, const CapturedRequest& captured) {
+  for (auto _ : state) {
+    tarvik::TUserFileInfo info;
+    auto pictures = tarvik::RenderMinimap(captured.request, info);
+    benchmark::DoNotOptimize(pictures);
+  }
+}
+
+/// The console output, then the table of read-and-render time over plain-read time.
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.benchmark_name();
+      const auto slash = name.find('/');
+      times_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nCPU time per file\n%-36s %14s %14s %8s\n", "file", "PlainRead", "ReadAndRender",
+                "ratio");
+    for (const auto& [file, byKind] : times_) {
+      const auto plain = byKind.find("PlainRead"), full = byKind.find("ReadAndRender");
+      if (plain == byKind.end() || full == byKind.end()) continue;
+      std::printf("%-36s %11.1f us %11.1f us %8.2f\n", file.c_str(), plain->second / 1000,
+                  full->second / 1000, full->second / plain->second);
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> times_;
+};
+
+std::filesystem::path MakeScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  const std::filesystem::path scratch = MakeScratchFolder();
+  const std::vector<BenchMap> maps = tarvik::bench::BenchMaps(scratch);
+  std::vector<CapturedRequest> requests;
+  requests.reserve(maps.size());
+
+  for (const BenchMap& map : maps) {
+    benchmark::RegisterBenchmark(("PlainRead/" + map.name).c_str(), BM_PlainRead, map);
+    benchmark::RegisterBenchmark(("ReadAndRender/" + map.name).c_str(), BM_ReadUserFile, map, true);
+    benchmark::RegisterBenchmark(("ReadUserFile/" + map.name).c_str(), BM_ReadUserFile, map, false);
+    if (auto captured = CaptureRequest(map)) {
+      requests.push_back(std::move(*captured));
+      benchmark::RegisterBenchmark(("RenderMinimap/" + map.name).c_str(), BM_RenderMinimap,
+                                   std::cref(requests.back()));
+    }
+  }
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::filesystem::remove_all(scratch);
+  return 0;
+}
