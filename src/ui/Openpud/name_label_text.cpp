@@ -1,0 +1,18 @@
+#include "ui/Openpud/name_label_text.h"
+
+#include <algorithm>
+
+#include "core/path_text.h"
+
+namespace tarvik::ui {
+
+QString NameLabelText(const QString& path) {
+  const QString prefix = QStringLiteral("File Name : ");
+  if (path.size() <= kLongestWholePath) return prefix + path;
+  const qsizetype nameStart = path.lastIndexOf(QChar::fromLatin1(kPathSeparator)) + 1;
+  const QString name = path.mid(nameStart);
+  const qsizetype directoryKept = std::max<qsizetype>(0, 35 - name.size());
+  return prefix + path.left(std::min(directoryKept, nameStart)) + QStringLiteral(" ... ") + name;
+}
+
+}  // namespace tarvik::ui

@@ -1,0 +1,200 @@
+#include "ui/Openpud/selection_flow.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "core/path_text.h"
+#include "core/user_file_reader.h"
+#include "core/windows1252.h"
+#include "platform/desktop/directory_listing.h"
+#include "platform/desktop/message_box.h"
+#include "platform/read_error.h"
+#include "ui/Openpud/minimap_frame.h"
+#include "ui/Openpud/name_label_text.h"
+#include "ui/controls/bevel_panel.h"
+#include "ui/controls/directory_list_box.h"
+#include "ui/controls/drive_combo_box.h"
+#include "ui/controls/file_list_box.h"
+#include "ui/controls/filter_combo_box.h"
+#include "ui/controls/image_box.h"
+#include "ui/controls/text_label.h"
+#include "ui/program_texts.h"
+
+namespace tarvik::ui {
+namespace {
+
+QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Panel texts come from the file in its own code page.
+QString FromFileText(const std::string& text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
+
+// The folder a file lies in, without a trailing separator except at the root.
+std::string FolderOf(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  return directory.empty() ? desktop::CurrentDirectory() : desktop::WithoutTrailingSeparator(directory);
+}
+
+}  // namespace
+
+SelectionFlow::SelectionFlow(const BrowserControls& controls, MinimapFrame& frame,
+                             TUserFileInfo& info, TReselectRequest& reselect,
+                             platform::FileSystem& fileSystem)
+    : c_(controls), frame_(frame), info_(info), reselect_(reselect), fileSystem_(fileSystem) {}
+
+void SelectionFlow::otevreni() {
+  const std::string path = c_.Listbox->currentFilePath();
+  c_.Namlab->setText(NameLabelText(FromPath(path)));
+  c_.Namlab->setToolTip(FromPath(path));
+  c_.Waitimg->hide();
+  c_.Coruptimg->hide();
+  // Nothing chosen: there is nothing to read, and no warning about a nameless file.
+  if (path.empty()) return;
+
+  try {
+    if (ReadUserFile(path, info_, *this, fileSystem_) == TReadResult::CannotOpen)
+      SetCommandsEnabled(false);  // the panels still describe the file before
+  } catch (const platform::ReadError& error) {
+    // The device failed under the reader or the renderer: say what the system says and
+    // carry on. The buttons would otherwise act on a file that was never read whole.
+    SetCommandsEnabled(false);
+    desktop::ShowMessageBox(kApplicationTitle, QString::fromLocal8Bit(error.what()));
+  }
+}
+
+void SelectionFlow::checkfnn(QWidget* newFocus) {
+  const std::string path = TypedPath();
+  if (!fileSystem_.FileExists(path)) {
+    const bool toFileControl = newFocus == c_.Dirbox || newFocus == c_.Listbox ||
+                               newFocus == c_.Drivebox || newFocus == c_.Filterbox;
+    if (toFileControl) return;
+    c_.Filnam->setFocus(Qt::OtherFocusReason);
+    WarnMissingTypedFile(QStringLiteral(" does not Exist !"));
+    return;
+  }
+  SelectPath(path);
+  otevreni();
+}
+
+bool SelectionFlow::entopen(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+    const std::string path = TypedPath();
+    if (fileSystem_.FileExists(path)) {
+      SelectPath(path);
+      otevreni();
+    } else {
+      WarnMissingTypedFile(QStringLiteral(" does Not Exist !"));
+    }
+    return true;
+  }
+  return key.text() == QStringLiteral("/") || key.text() == QStringLiteral("\\");
+}
+
+void SelectionFlow::afterchk() {
+  if (!reselect_.ReselectPathSet) reselect_.ReselectPath = c_.Listbox->currentFilePath();
+  reselect_.ReselectPathSet = false;
+
+  const bool reselectExists = !reselect_.ReselectPath.empty() && fileSystem_.FileExists(reselect_.ReselectPath);
+  int rememberedRow = -1;
+  if (!reselectExists && c_.Listbox->currentRow() >= 0) {
+    // The file manager has just deleted or moved the current file.
+    c_.Allmap->hide();
+    c_.unitmap->hide();
+    c_.Terrmap->hide();
+    SetCommandsEnabled(false);
+    rememberedRow = c_.Listbox->currentRow();
+    c_.Namlab->setText(QStringLiteral("File Name :"));
+    c_.Era->setCaption(QStringLiteral(" File Era"));
+    c_.Dims->setCaption(QStringLiteral(" Map Dimensions"));
+    c_.Descript->setCaption(QStringLiteral("File Description"));
+  }
+
+  if (reselectExists) {
+    c_.Listbox->refresh();
+    SelectPath(reselect_.ReselectPath);
+    otevreni();
+    c_.Listbox->setCurrentFileName(FileNameOf(reselect_.ReselectPath));
+    c_.Listbox->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+
+  c_.Listbox->refresh();
+  // Without a file that was current before (as at start), nothing is chosen for the user.
+  if (c_.Listbox->count() == 0 || rememberedRow < 0) return;
+  c_.Listbox->setCurrentRow(std::min(rememberedRow, c_.Listbox->count() - 1));
+  otevreni();
+  c_.Listbox->setFocus(Qt::OtherFocusReason);
+}
+
+void SelectionFlow::OnWarning(const std::string& text) {
+  desktop::ShowMessageBox(kWarningCaption, FromPath(text));
+}
+
+void SelectionFlow::OnDescription(const std::string& text) {
+  c_.Descript->setCaption(FromFileText(text));
+  c_.Descript->repaint();
+}
+
+void SelectionFlow::OnDimensions(const std::string& text) {
+  c_.Dims->setCaption(FromFileText(text));
+  c_.Dims->repaint();
+}
+
+void SelectionFlow::OnEra(const std::string& text) {
+  c_.Era->setCaption(FromFileText(text));
+  c_.Era->repaint();
+}
+
+void SelectionFlow::OnDrawMinimap(const TMinimapRequest& request) { frame_.ShowMinimap(request); }
+
+void SelectionFlow::OnVerdict(TReadResult verdict, const std::string& statusText) {
+  c_.Statpan->setCaption(FromFileText(statusText));
+  switch (verdict) {
+    case TReadResult::NotWarcraftFile:
+      SetCommandsEnabled(false);
+      frame_.ShowNotWarcraftFile();
+      break;
+    case TReadResult::CorruptedScenario:
+      SetCommandsEnabled(false);
+      frame_.ShowCorruptedFile();
+      break;
+    case TReadResult::CorruptedSavegame:
+      SetCommandsEnabled(false);
+      break;
+    case TReadResult::ValidScenario:
+    case TReadResult::ValidSavegame:
+      SetCommandsEnabled(true);
+      break;
+    case TReadResult::CannotOpen:
+      break;
+  }
+}
+
+std::string SelectionFlow::TypedPath() const {
+  const QString typed = c_.Filnam->text();
+  if (typed.isEmpty()) return {};
+  if (typed.startsWith(QChar::fromLatin1(kPathSeparator))) return QFile::encodeName(typed).toStdString();
+  return desktop::JoinPath(c_.Listbox->directory(), c_.Listbox->rawNameOf(typed));
+}
+
+void SelectionFlow::SelectPath(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  if (folder != c_.Listbox->directory() && !c_.Dirbox->setDirectory(folder))
+    c_.Listbox->setDirectory(folder);
+  c_.Listbox->setCurrentFileName(FileNameOf(path));
+}
+
+void SelectionFlow::SetCommandsEnabled(bool enabled) {
+  c_.Open->setEnabled(enabled);
+  c_.More->setEnabled(enabled);
+}
+
+void SelectionFlow::WarnMissingTypedFile(const QString& ending) {
+  desktop::ShowMessageBox(kWarningCaption, QStringLiteral("File ") + c_.Filnam->text() + ending);
+}
+
+}  // namespace tarvik::ui

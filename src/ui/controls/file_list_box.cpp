@@ -1,0 +1,136 @@
+#include "ui/controls/file_list_box.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "platform/desktop/directory_listing.h"
+#include "ui/controls/list_item_delegate.h"
+
+namespace tarvik::ui {
+
+FileListBox::FileListBox(QWidget* parent) : QListView(parent), model_(this) {
+  setModel(&model_);
+  setItemDelegate(new ListItemDelegate(kItemHeight, 0, this));
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) emit fileClicked();
+  });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &FileListBox::updateFileNameEdit);
+}
+
+void FileListBox::setDirectory(const std::string& directory) {
+  directory_ = directory;
+  refresh();
+}
+
+void FileListBox::setMask(const std::string& mask) {
+  mask_ = FileMask(mask);
+  refresh();
+}
+
+void FileListBox::setAttributeFilter(std::uint32_t attributes) {
+  attributeFilter_ = attributes;
+  refresh();
+}
+
+void FileListBox::setFileNameEdit(QLineEdit* edit) {
+  fileNameEdit_ = edit;
+  updateFileNameEdit();
+}
+
+void FileListBox::setFilePicture(const QPixmap& picture) { model_.setPicture(picture); }
+
+void FileListBox::refresh() {
+  model_.setEntries(directory_.empty() ? std::vector<FileListEntry>{}
+                                       : ReadFileList(directory_, mask_, attributeFilter_));
+  updateFileNameEdit();
+}
+
+int FileListBox::count() const { return model_.rowCount(); }
+
+int FileListBox::currentRow() const {
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void FileListBox::setCurrentRow(int row) {
+  if (row < 0 || row >= count()) {
+    selectionModel()->clear();
+    return;
+  }
+  const QModelIndex index = model_.index(row);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index);
+}
+
+bool FileListBox::setCurrentFileName(const std::string& rawName) {
+  const int row = model_.rowOf(rawName);
+  if (row < 0) return false;
+  setCurrentRow(row);
+  return true;
+}
+
+std::string FileListBox::currentFileName() const {
+  const int row = currentRow();
+  return row < 0 ? std::string() : fileNameAt(row);
+}
+
+std::string FileListBox::currentFilePath() const {
+  const int row = currentRow();
+  return row < 0 ? std::string() : desktop::JoinPath(directory_, fileNameAt(row));
+}
+
+std::string FileListBox::fileNameAt(int row) const { return model_.entry(row).RawName; }
+
+QString FileListBox::displayNameAt(int row) const { return model_.entry(row).DisplayName; }
+
+std::string FileListBox::rawNameOf(const QString& displayName) const {
+  const int row = model_.rowOfDisplayName(displayName);
+  if (row >= 0) return fileNameAt(row);
+  return QFile::encodeName(displayName).toStdString();
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListView::keyPressEvent(event);
+  if (currentRow() != before && currentRow() >= 0) emit fileClicked();
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event) {
+  // The right button opens the popup menu on the file already chosen; it must not move
+  // the selection as Qt's views do.
+  if (event->button() == Qt::RightButton) {
+    emit rightButtonPressed(event->position().toPoint());
+    event->accept();
+    return;
+  }
+  QListView::mousePressEvent(event);
+}
+
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QListView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+    emit fileDoubleClicked();
+}
+
+void FileListBox::focusInEvent(QFocusEvent* event) {
+  QListView::focusInEvent(event);
+  // Qt makes the first row current on focus without selecting it; the first Down key
+  // would then skip it. With no file chosen, the list keeps no current row.
+  if (currentRow() < 0) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void FileListBox::updateFileNameEdit() {
+  if (!fileNameEdit_) return;
+  const int row = currentRow();
+  fileNameEdit_->setText(row < 0 ? QFile::decodeName(QByteArray::fromStdString(mask_.Text()))
+                                 : displayNameAt(row));
+}
+
+}  // namespace tarvik::ui

@@ -1,0 +1,39 @@
+#include "ui/program_windows.h"
+
+#include <QScreen>
+
+#include "ui/Abouttxt/about_form.h"
+#include "ui/Fileman/film_form.h"
+#include "ui/Openpud/open_war.h"
+#include "ui/controls/accessible_roles.h"
+
+namespace tarvik::ui {
+
+ProgramWindows::ProgramWindows() {
+  InstallAccessibleRoles();
+  openWar_ = std::make_unique<TOpenWar>(info_, reselect_);
+  filmForm_ = std::make_unique<TFilmForm>();
+  aboutform_ = std::make_unique<Taboutform>();
+  openWar_->watchSecondaryWindow(filmForm_.get());
+  openWar_->watchSecondaryWindow(aboutform_.get());
+}
+
+// The secondary windows go first; the browser window, created first, goes last.
+ProgramWindows::~ProgramWindows() {
+  aboutform_.reset();
+  filmForm_.reset();
+  openWar_.reset();
+}
+
+void ProgramWindows::ShowMainWindow() {
+  if (const QScreen* screen = openWar_->screen()) {
+    QRect placed = openWar_->geometry();
+    placed.moveCenter(screen->availableGeometry().center());
+    openWar_->move(placed.topLeft());
+  }
+  openWar_->show();
+  openWar_->raise();
+  openWar_->activateWindow();
+}
+
+}  // namespace tarvik::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "core/user_file_info.h"
+#include "ui/Fileman/reselect_request.h"
+
+namespace tarvik::ui {
+
+class TFilmForm;
+class TOpenWar;
+class Taboutform;
+
+/// The program's three windows and the state they share, created in the program's
+/// order: the browser window (the main window), then the file manager and the small
+/// reusable window, both hidden. All three live until the program ends.
+class ProgramWindows {
+ public:
+  ProgramWindows();
+  ~ProgramWindows();
+  ProgramWindows(const ProgramWindows&) = delete;
+  ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+  TOpenWar& OpenWar() { return *openWar_; }
+  TFilmForm& FilmForm() { return *filmForm_; }
+  Taboutform& aboutform() { return *aboutform_; }
+  TUserFileInfo& UserFileInfo() { return info_; }
+  TReselectRequest& Reselect() { return reselect_; }
+
+  /// Shows the browser window at the centre of its screen and asks for the activation.
+  void ShowMainWindow();
+
+ private:
+  TUserFileInfo info_;
+  TReselectRequest reselect_;
+  std::unique_ptr<TOpenWar> openWar_;
+  std::unique_ptr<TFilmForm> filmForm_;
+  std::unique_ptr<Taboutform> aboutform_;
+};
+
+}  // namespace tarvik::ui
