@@ -13,6 +13,7 @@ using samples::ScenarioBuilder;
 constexpr std::uint8_t kSides[] = {32, 64, 96, 128};
 constexpr const char* kEras[] = {"forest", "icelands", "wastelands", "swamps"};
 constexpr std::uint8_t kGoldMine = 92, kOilPatch = 93, kOilPlatforms[] = {86, 87};
+constexpr std::uint8_t kOtherNeutrals[] = {57, 100, 101};  // drawn neutral whoever owns them
 // A 1-, a 2- and a 4-cell unit, and a type that is never drawn.
 constexpr std::uint8_t kFootman = 0, kFarm = 58, kTownHall = 88, kUndrawn = 200;
 
@@ -30,8 +31,9 @@ void VarySavegameTiles(SavegameBuilder& game, int side) {
   game.Tile(side - 1, 0, 0xFFFF).Tile(0, side - 1, 385);
 }
 
-/// Units of owners 0..8 and beyond in every size, the counted neutral units, one on the
-/// far edge so that its square is clipped, and one whose position has the high bit set.
+/// Units of owners 0..8 and beyond in every size, the counted and the other neutral units,
+/// one on the far edge so that its square is clipped, and one whose position has the high
+/// bit set.
 template <typename Builder>
 void AddVariedUnits(Builder& map, int side, std::uint16_t amount) {
   constexpr std::uint8_t kTypes[] = {kFootman, kFarm, kTownHall, kUndrawn};
@@ -41,6 +43,7 @@ void AddVariedUnits(Builder& map, int side, std::uint16_t amount) {
   map.AddUnit(8, 8, kOilPatch, 15, amount);
   map.AddUnit(12, 8, kOilPlatforms[0], 1, amount);
   map.AddUnit(16, 8, kOilPlatforms[1], 2, amount);
+  for (const std::uint8_t type : kOtherNeutrals) map.AddUnit(type % 32, 12, type, 5);
   map.AddUnit(side - 1, side - 1, kTownHall, 3);
   map.AddUnit(0x80 | 5, 20, kFootman, 4);
 }
@@ -49,6 +52,7 @@ ScenarioBuilder FullScenario(std::uint8_t side, std::uint8_t tileset) {
   ScenarioBuilder map(side, tileset);
   VaryScenarioTiles(map, side);
   AddVariedUnits(map, side, 0xFFFF);
+  map.Owner(7, 200);  // stored as 2
   return map;
 }
 
@@ -124,6 +128,8 @@ void AddSavegameVariants(std::vector<SeedMap>& seeds) {
   add("edition-unknown", FullSavegame(64, 2).Edition(7));
   add("dimension-invalid", FullSavegame(32, 0).Dimension(100));
   add("tileset-unknown", FullSavegame(32, 0).Tileset(9));
+  add("dimension-and-tileset-invalid", FullSavegame(32, 0).Dimension(0).Tileset(4));
+  add("description-without-end", FullSavegame(32, 0).Description(std::string(40, 'S')));
   add("description-unprintable-first", FullSavegame(32, 1).Description("\x01" "after a control byte"));
   // Both tags: the scenario test and the savegame test each draw the file.
   add("with-scenario-tag", FullSavegame(128, 0).Description("Both tag" "WAR2 MAP"));
