@@ -117,6 +117,8 @@ void BM_RenderMinimap(benchmark::State& state, const CapturedRequest& captured) 
 /// The console output, then the table of read-and-render time over plain-read time.
 class RatioReporter final : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
