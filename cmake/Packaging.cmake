@@ -1,13 +1,28 @@
 # Tarvik on the desktop: the files a desktop needs, the manual pages, the documents, and
 # the .deb that carries them all (cpack -G DEB in the build folder).
+find_program(GZIP gzip REQUIRED)
+
+# tarvik_gzip(<input> <output>): compresses <input> into <output> at build time, the way
+# Debian wants manual pages and changelogs (best compression, no name or time stored).
+function(tarvik_gzip input output)
+  get_filename_component(name "${input}" NAME)
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${GZIP}" -9 -n -c "${input}" > "${output}"
+    DEPENDS "${input}"
+    COMMENT "Compressing ${name}")
+endfunction()
+
 add_subdirectory(data)
 add_subdirectory(man)
 
-# The window program's folder declares the program; it is installed here with the rest.
-if(TARGET tarvik)
-  install(TARGETS tarvik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents, in the folder named after the package (not the CMake project), with the
+# two files Debian asks of every package: its copyright and, compressed, its changelog.
+set(TARVIK_CHANGELOG_GZ "${CMAKE_BINARY_DIR}/changelog.gz")
+tarvik_gzip("${CMAKE_SOURCE_DIR}/cmake/debian/changelog" "${TARVIK_CHANGELOG_GZ}")
+add_custom_target(tarvik_changelog ALL DEPENDS "${TARVIK_CHANGELOG_GZ}")
+install(FILES README.md LICENSE cmake/debian/copyright "${TARVIK_CHANGELOG_GZ}"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvik)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvik)
@@ -26,7 +41,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not "games": Debian keeps that section for packages that hold a game.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) computes the libraries the programs need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

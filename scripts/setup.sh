@@ -12,8 +12,9 @@ packages=(
   # window checks: a virtual display, input, screenshots, accessibility
   xvfb xauth xdotool x11-utils imagemagick
   at-spi2-core gir1.2-atspi-2.0 python3 python3-gi dbus dbus-x11
-  # desktop integration
-  desktop-file-utils shared-mime-info
+  # desktop integration: icons rasterized at build time, the .deb's library dependencies,
+  # and GNOME's thumbnail factory for the thumbnailer's test
+  desktop-file-utils shared-mime-info librsvg2-bin dpkg-dev gir1.2-gnomedesktop-4.0 bubblewrap
   # the window's fonts
   fonts-dejavu-core fonts-liberation2
 )
