@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tarvik for speed (Release, in build-bench), runs the benchmarks of the reader and
 # the renderer, then times `tarvik-info --trace` over a folder of map files against `cat`
-# of the same files, side by side in one run.
+# of the same files, side by side in one run (and against a `cat` that keeps its buffer).
 #
 #   bash scripts/bench.sh [--no-micro] [--profile] [benchmark options...]
 #
@@ -65,10 +65,15 @@ if ! command -v hyperfine >/dev/null && [ "$(id -u)" -eq 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends hyperfine >/dev/null
 fi
 results="$folder/.results.csv"
+# cat allocates its 128 KiB buffer anew for every file, above glibc's mmap threshold, so
+# every file costs it an mmap and a munmap; where munmap is dear (virtual machines) that
+# dominates. The third command keeps cat's buffer on the heap, for an honest floor.
+keep_buffer=glibc.malloc.mmap_threshold=4194304
 if command -v hyperfine >/dev/null; then
   hyperfine --warmup 3 --min-runs 20 --export-csv "$results" \
     -n cat "cat $folder/[0-9]*" \
-    -n "tarvik-info --trace" "$info --trace $folder/[0-9]* "
+    -n "tarvik-info --trace" "$info --trace $folder/[0-9]*" \
+    -n "cat (buffer kept)" "GLIBC_TUNABLES=$keep_buffer cat $folder/[0-9]*"
 else
   # Without hyperfine: the median of 21 runs of each, alternating.
   echo "command,mean" >"$results"
@@ -85,8 +90,14 @@ else
   done
   cat "$results"
 fi
-awk -F, 'NR == 2 { cat = $2 } NR == 3 { tarvik = $2 }
-  END { printf "== tarvik-info --trace takes %.2f x the time of cat (goal: at most 1.5)\n", tarvik / cat }' "$results"
+awk -F, 'NR > 1 { wall[NR] = $2; cpu[NR] = $5 + $6 }
+  END {
+    printf "== tarvik-info --trace takes %.2f x the time of cat (goal: at most 1.5)", wall[3] / wall[2]
+    if (cpu[2] > 0) printf "; %.2f x its CPU time (user + system)", cpu[3] / cpu[2]
+    printf "\n"
+    if (4 in wall) printf "   and %.2f x the time of cat with its buffer kept; %.2f x its CPU time\n",
+                          wall[3] / wall[4], cpu[3] / cpu[4]
+  }' "$results"
 
 if [ "$profile" = 1 ]; then
   echo "== system calls over the folder (strace -c)"
