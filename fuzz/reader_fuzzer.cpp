@@ -1,9 +1,10 @@
 // libFuzzer target: arbitrary bytes as a user file, through ReadUserFile and every
 // RenderMinimap the reader asks for, as the window and tarvik-info run them.
 //
-// Besides crashes and sanitizer reports it stops on two broken promises: a read error
-// although the file system never fails (the reader or the renderer looked past the bytes
-// it was given), and a verdict that disagrees with what the listener was told.
+// Besides crashes and sanitizer reports it stops on a broken promise of the reading: a
+// read error although the file system never fails (the reader or the renderer looked past
+// the bytes it was given), a result other than the last verdict reported, a drawing that
+// no valid verdict goes with, or a picture that is not 128 x 128.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
