@@ -6,13 +6,15 @@
 #include "ui/Fileman/film_form.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/accessible_roles.h"
+#include "ui/controls/file_list_box.h"
 
 namespace tarvik::ui {
 
 ProgramWindows::ProgramWindows() {
   InstallAccessibleRoles();
   openWar_ = std::make_unique<TOpenWar>(info_, reselect_);
-  filmForm_ = std::make_unique<TFilmForm>();
+  filmForm_ = std::make_unique<TFilmForm>(reselect_);
+  filmForm_->setBrowser(openWar_.get(), [this] { return openWar_->controls().Listbox->currentFilePath(); });
   aboutform_ = std::make_unique<Taboutform>();
   openWar_->watchSecondaryWindow(filmForm_.get());
   openWar_->watchSecondaryWindow(aboutform_.get());

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+#include "ui/Fileman/film_request.h"
+
+namespace tarvik::ui {
+
+/// What `doit` reads besides the request: the dialog's controls when OK is pressed, and
+/// the browser's current selection.
+struct TFilmChoice {
+  /// The edit's text as raw path bytes.
+  std::string EditText;
+  /// The directory list's directory: no trailing separator except at the root.
+  std::string ListDirectory;
+  /// The ticked check boxes as attribute bits (read-only, hidden, system, archive).
+  std::uint32_t TickedAttributes = 0;
+  /// The full path of the browser file list's current file.
+  std::string BrowserSelection;
+};
+
+/// What the operation came to, for the dialog to signal and hand to the browser.
+struct TFilmOutcome {
+  bool Beep = false;
+  /// The warning to show (raw bytes, carriage returns between lines); empty for none.
+  std::string Warning;
+  /// The file the browser selects on its next activation.
+  std::string ReselectPath;
+};
+
+/// The copy or move target in the extended form: the directory list's directory joined
+/// with the typed name.
+std::string ExtendedTargetPath(const std::string& listDirectory, const std::string& name);
+
+/// Carries out the one request on the file system: the file work of `doit`. Makes the
+/// platform call (copy then delete for a move), never replaces or half-writes a file, and
+/// says what to signal. Writes `FileAttrs` in attributes mode.
+TFilmOutcome CarryOut(TFilmRequest& request, const TFilmChoice& choice, platform::FileSystem& fileSystem);
+
+}  // namespace tarvik::ui

@@ -1,0 +1,23 @@
+#include "ui/Fileman/film_request.h"
+
+#include "core/path_text.h"
+
+namespace tarvik::ui {
+
+// The delete mode leaves `SourceDir` as the last request had it.
+void RecordRequest(TFilmRequest& request, FilmMode mode, const std::string& path) {
+  request.SourcePath = path;
+  request.SourceName = FileNameOf(path);
+  if (mode == FilmMode::Move)
+    request.SourceDir = ParentDirOf(path);
+  else if (mode != FilmMode::Delete)
+    request.SourceDir = DirectoryOf(path);
+  request.DeleteRequested = mode == FilmMode::Delete;
+  request.CopyRequested = mode == FilmMode::Copy;
+  request.MoveRequested = mode == FilmMode::Move;
+  request.RenameRequested = mode == FilmMode::Rename;
+  request.AttribRequested = mode == FilmMode::Attributes;
+  request.ExtendedTarget = false;
+}
+
+}  // namespace tarvik::ui
