@@ -27,8 +27,10 @@ class ReadableFile {
 };
 
 /// Everything Tarvik asks of the file system. Paths are byte strings, never assumed to be
-/// UTF-8. The real implementation talks to the kernel; tests use an in-memory one that can
-/// also inject faults.
+/// UTF-8, and taken as they are (a relative path from the working directory). An empty
+/// path, one with a NUL inside, one of PATH_MAX bytes or more, or one with a name longer
+/// than NAME_MAX fails every call and changes nothing. The real implementation talks to
+/// the kernel; tests use an in-memory one that can also inject faults.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -44,17 +46,23 @@ class FileSystem {
   /// The attribute word (see file_attributes.h); attr::kInvalid when the query fails.
   virtual std::uint32_t GetFileAttributes(const std::string& path) = 0;
 
-  /// Sets read-only, hidden, system and archive; false when the change fails.
+  /// Sets read-only, hidden, system and archive of a regular file; every other bit of
+  /// `attributes` is ignored. False when the change fails, and then the file is as it was.
   virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
 
-  /// Removes a file; refuses (false) one whose attribute word says read-only.
+  /// Removes a regular file for good; refuses (false) one whose attribute word says
+  /// read-only, whoever asks.
   virtual bool DeleteFile(const std::string& path) = 0;
 
-  /// Copies `from` to the new file `to`, never replacing anything. A copy that reports
-  /// success is complete and on disk; a failed copy leaves nothing behind.
+  /// Copies the regular file `from` to the new file `to`, never replacing anything (an
+  /// existing `to`, `from` itself, a link to it). The copy gets the bytes, permission bits,
+  /// last-write time and attribute word of the source. A copy that reports success is
+  /// complete and on disk; a failed copy leaves nothing behind. Fails while another program
+  /// holds `from` locked to write it.
   virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
 
-  /// Renames `from` to `to`, never replacing an existing file.
+  /// Renames `from` to `to`, never replacing an existing file. Files only, and within one
+  /// file system: a move elsewhere is a copy and then a delete, done by the caller.
   virtual bool MoveFile(const std::string& from, const std::string& to) = 0;
 };
 

@@ -8,7 +8,9 @@
 #include <cerrno>
 
 #include "platform/dos_date.h"
+#include "platform/path_limits.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_open.h"
 #include "platform/read_error.h"
 #include "platform/unique_fd.h"
 
@@ -44,20 +46,11 @@ class PosixReadableFile final : public ReadableFile {
   std::int32_t dosDate_;
 };
 
-int OpenWithoutBlocking(const std::string& path) {
-  // O_NONBLOCK keeps a FIFO from stalling the open; O_NOCTTY keeps a terminal from
-  // becoming ours. Neither matters for the regular files that pass the test below.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 }  // namespace
 
 std::unique_ptr<ReadableFile> PosixFileSystem::OpenForReading(const std::string& path) {
-  UniqueFd fd(OpenWithoutBlocking(path));
+  if (!IsUsablePath(path)) return nullptr;
+  UniqueFd fd(OpenForReadingWithoutBlocking(path));
   if (!fd.Valid()) return nullptr;
 
   struct stat status {};
@@ -74,7 +67,7 @@ std::unique_ptr<ReadableFile> PosixFileSystem::OpenForReading(const std::string&
 
 bool PosixFileSystem::FileExists(const std::string& path) {
   struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return IsUsablePath(path) && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 FileSystem& RealFileSystem() {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_attributes.h"
+#include "platform/file_system.h"
+
+namespace tarvik::platform {
+
+/// A file system in memory for tests, behaving as PosixFileSystem does, with faults to
+/// inject: a disk that fills up, a file that vanishes, a device that fails, a file that
+/// changes size under a reader, a file another program holds locked.
+///
+/// Paths are taken lexically ("/maps/../a.pud" is "/a.pud"); a relative path stays
+/// relative and its folder counts as present. Adding a file adds the folders above it.
+/// As on the real one, an open for reading fails while another reader holds the file (the
+/// exclusive open test), a copy does not; files are created only in existing folders.
+class MemoryFileSystem final : public FileSystem {
+ public:
+  /// A file and the faults it shows. Tests set the fields directly.
+  struct File {
+    std::vector<std::byte> bytes;
+    /// Read-only, hidden, system and archive.
+    std::uint32_t attributes = attr::kArchive;
+    /// 1999-06-15 12:00:00 in DOS form.
+    std::int32_t lastWriteDosDate = 0x26CF6000;
+
+    /// Another program holds it locked to write it: it cannot be opened for reading or
+    /// copied.
+    bool lockedByAnotherProgram = false;
+    /// Gone at the moment it is opened for reading or copied (another program deleted it).
+    bool vanishesOnOpen = false;
+    /// A read that reaches this offset or beyond fails with `readErrorNumber`.
+    std::optional<std::int64_t> readErrorAt;
+    int readErrorNumber = EIO;
+    /// Right after an open for reading the file is cut or grown (with zero bytes) to this
+    /// size; the reader still holds the size it found.
+    std::optional<std::size_t> sizeAfterOpen;
+    /// The attribute change fails (no extended attributes, no permission).
+    bool attributeChangeFails = false;
+
+    /// Readers now holding it open; kept by the fake.
+    int openReaders = 0;
+  };
+
+  MemoryFileSystem();
+
+  /// Adds a file, or replaces one, and the folders above it.
+  File& AddFile(const std::string& path, std::vector<std::byte> bytes = {});
+  /// Adds a folder and the folders above it.
+  void AddDirectory(const std::string& path);
+  /// The file at `path`, or nullptr.
+  File* Find(const std::string& path);
+  /// The paths of all files, in order.
+  std::vector<std::string> FilePaths() const;
+  /// From now on, a copy fails (leaving nothing) when the files would hold more than
+  /// `totalBytes` together: a disk that fills up.
+  void FillDiskAfter(std::size_t totalBytes);
+
+  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
+  bool FileExists(const std::string& path) override;
+  std::uint32_t GetFileAttributes(const std::string& path) override;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
+  bool DeleteFile(const std::string& path) override;
+  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool MoveFile(const std::string& from, const std::string& to) override;
+
+ private:
+  /// The file at an already normal path, or nullptr.
+  std::shared_ptr<File> FindNormal(const std::string& path) const;
+  /// The file as an open finds it: a vanishing file goes now.
+  std::shared_ptr<File> Open(const std::string& path);
+  /// True when a new file may take this normal path: nothing is there, its folder is.
+  bool CanCreate(const std::string& path) const;
+  std::size_t UsedBytes() const;
+
+  std::map<std::string, std::shared_ptr<File>> files_;
+  std::set<std::string> directories_;
+  std::optional<std::size_t> diskSize_;
+};
+
+}  // namespace tarvik::platform

@@ -1,0 +1,21 @@
+#include "platform/path_limits.h"
+
+#include <climits>
+
+namespace tarvik::platform {
+
+bool IsUsablePath(std::string_view path) {
+  // PATH_MAX counts the terminating NUL.
+  if (path.empty() || path.size() >= PATH_MAX) return false;
+  if (path.find('\0') != std::string_view::npos) return false;
+  std::size_t nameStart = 0;
+  while (nameStart <= path.size()) {
+    std::size_t nameEnd = path.find('/', nameStart);
+    if (nameEnd == std::string_view::npos) nameEnd = path.size();
+    if (nameEnd - nameStart > NAME_MAX) return false;
+    nameStart = nameEnd + 1;
+  }
+  return true;
+}
+
+}  // namespace tarvik::platform

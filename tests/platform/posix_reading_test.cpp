@@ -1,0 +1,84 @@
+// Opening for reading on the real kernel: flock(2) as the share modes, files that are no
+// files, and an open that changes nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+#include "platform/unique_fd.h"
+#include "real_files.h"
+
+namespace tarvik::test {
+namespace {
+
+class PosixReadingTest : public RealFolderTest {
+ protected:
+  /// Another program's descriptor of `path`.
+  static platform::UniqueFd OpenElsewhere(const std::string& path) {
+    return platform::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  }
+};
+
+TEST_F(PosixReadingTest, FileAnotherProgramHoldsLockedCannotBeOpened) {
+  const std::string path = Write("HELD.PUD", PatternBytes(10));
+  for (const int lock : {LOCK_EX, LOCK_SH}) {
+    const platform::UniqueFd other = OpenElsewhere(path);
+    ASSERT_EQ(::flock(other.Get(), lock | LOCK_NB), 0);
+    EXPECT_EQ(fs_.OpenForReading(path), nullptr) << (lock == LOCK_EX ? "exclusive" : "shared");
+  }
+  EXPECT_NE(fs_.OpenForReading(path), nullptr) << "both let go";
+}
+
+TEST_F(PosixReadingTest, OthersMayReadButNotWriteWhileWeRead) {
+  const std::string path = Write("SHARED.PUD", PatternBytes(10));
+  const auto reader = fs_.OpenForReading(path);
+  ASSERT_NE(reader, nullptr);
+
+  const platform::UniqueFd other = OpenElsewhere(path);
+  EXPECT_NE(::flock(other.Get(), LOCK_EX | LOCK_NB), 0) << "a writer is shut out";
+  EXPECT_EQ(::flock(other.Get(), LOCK_SH | LOCK_NB), 0) << "a second reader is welcome";
+  std::array<std::byte, 10> bytes{};
+  EXPECT_EQ(reader->ReadAt(0, bytes), 10u);
+}
+
+TEST_F(PosixReadingTest, FifoIsNoFileAndDoesNotBlock) {
+  const std::string fifo = dir_.File("PIPE.PUD");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+
+  auto opening = std::async(std::launch::async, [&] { return fs_.OpenForReading(fifo) == nullptr; });
+  if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Let the stuck open go before failing.
+    const platform::UniqueFd writer(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    FAIL() << "opening a FIFO blocked";
+  }
+  EXPECT_TRUE(opening.get());
+  EXPECT_FALSE(fs_.FileExists(fifo));
+}
+
+TEST_F(PosixReadingTest, ReadingChangesNothingAboutTheFile) {
+  const std::string path = Write("UNTOUCHED.PUD", PatternBytes(1000), 0444);
+  SetRawDosAttrib(path, std::string("0x23\0", 5));
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  const auto state = FolderState(dir_.Path());
+
+  {
+    const auto reader = fs_.OpenForReading(path);
+    ASSERT_NE(reader, nullptr) << "read-only files are read like any other";
+    std::vector<std::byte> bytes(1000);
+    EXPECT_EQ(reader->ReadAt(0, bytes), 1000u);
+    EXPECT_EQ(bytes, PatternBytes(1000));
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec) << "no mode or attribute was lifted";
+  EXPECT_EQ(FolderState(dir_.Path()), state);
+}
+
+}  // namespace
+}  // namespace tarvik::test
