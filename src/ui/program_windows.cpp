@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "ui/Abouttxt/about_form.h"
+#include "ui/Abouttxt/open_war_access.h"
 #include "ui/Fileman/film_form.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/accessible_roles.h"
@@ -16,6 +17,7 @@ ProgramWindows::ProgramWindows() {
   filmForm_ = std::make_unique<TFilmForm>(reselect_);
   filmForm_->setBrowser(openWar_.get(), [this] { return openWar_->controls().Listbox->currentFilePath(); });
   aboutform_ = std::make_unique<Taboutform>();
+  ConnectSmallWindow(*openWar_, *aboutform_);
   openWar_->watchSecondaryWindow(filmForm_.get());
   openWar_->watchSecondaryWindow(aboutform_.get());
 }

@@ -91,16 +91,20 @@ void Taboutform::CreateControls() {
 
 void Taboutform::ShowCentred(QSize clientSize) {
   setFixedSize(clientSize);
-  const QScreen* screen = browser_ ? browser_->window().screen() : QGuiApplication::primaryScreen();
-  if (screen) {
-    QRect placed = frameGeometry();
-    placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
-  }
+  CentreOnScreen();
   show();
-  raise();
+  // The frame's size is known only once the window is shown; centre the frame again.
+  CentreOnScreen();
   activateWindow();
   SetBrowserEnabled(false);
+}
+
+void Taboutform::CentreOnScreen() {
+  const QScreen* screen = browser_ ? browser_->window().screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect placed = frameGeometry();
+  placed.moveCenter(screen->availableGeometry().center());
+  move(placed.topLeft());
 }
 
 void Taboutform::ende() {

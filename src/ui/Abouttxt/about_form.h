@@ -75,6 +75,7 @@ class Taboutform : public QWidget {
   /// Gives the window its client size, centres it on the browser's screen, shows it and
   /// disables the browser window.
   void ShowCentred(QSize clientSize);
+  void CentreOnScreen();
   /// Runs when the window closes, whatever closed it: the browser window gets its input
   /// back.
   void konec();
