@@ -210,6 +210,21 @@ TEST_F(FilmFormTest, EnterInTheEditCarriesTheRequestOut) {
   EXPECT_FALSE(std::filesystem::exists(castle_));
 }
 
+// There is no default button: Enter clicks the focused button, and elsewhere does nothing.
+TEST_F(FilmFormTest, EnterClicksOnlyAFocusedButton) {
+  Form().Atrib(castle_);
+  C().ro->setFocus();
+  QTest::keyClick(C().ro, Qt::Key_Return);
+  EXPECT_TRUE(Form().isVisible());
+  ClickCancel();
+
+  Form().Delete(castle_);
+  ASSERT_EQ(Form().focusWidget(), C().okbut);
+  QTest::keyClick(C().okbut, Qt::Key_Return);
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_FALSE(std::filesystem::exists(castle_));
+}
+
 TEST_F(FilmFormTest, EscapeDoesNothing) {
   reselect_ = {"/elsewhere", false};
   Form().CopyF(castle_);

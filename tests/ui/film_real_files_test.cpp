@@ -82,6 +82,23 @@ TEST_F(FilmRealFilesTest, PlainCopyTakesATypedPathFromTheFilesDirectory) {
   EXPECT_EQ(beeps_, 2);
 }
 
+// A name that is no valid UTF-8 is shown with a stand-in character, but the proposals the
+// dialog makes keep its bytes.
+TEST_F(FilmRealFilesTest, NamesThatAreNoValidTextKeepTheirBytes) {
+  const std::string latin1 = Write("caf\xe9.PUD", PatternBytes(100, 4));
+  Form().CopyF(latin1);
+  ClickOk();
+  EXPECT_EQ(ReadFileBytes(dir_.File("caf\xe9.bak")), ReadFileBytes(latin1));
+
+  Form().MoveF(latin1);
+  ClickSpecial();
+  ChooseDirectory(dir_.File("backup"));
+  ClickOk();
+  EXPECT_TRUE(fs::exists(dir_.File("backup/caf\xe9.PUD")));
+  EXPECT_FALSE(fs::exists(latin1));
+  EXPECT_EQ(beeps_, 2);
+}
+
 TEST_F(FilmRealFilesTest, CopyWithSpecialOntoItselfOrAHardLinkChangesNothing) {
   fs::create_hard_link(castle_, dir_.Path() / "backup/LINK.PUD");
   const auto before = FolderState(dir_.Path());
