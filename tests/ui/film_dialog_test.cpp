@@ -1,6 +1,7 @@
 // The file-manager dialog through its real widgets: the five modes with their texts,
 // layouts and proposals, the Special button, the label upkeep, the key filter for typed
 // and pasted text, the keys, OK, Cancel and the close box.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +81,23 @@ TEST_F(FilmFormTest, EachModeOpensWithItsLabelLayoutAndFocus) {
     ClickCancel();
     EXPECT_FALSE(Form().isVisible());
     EXPECT_TRUE(browser_.isEnabled());
+  }
+}
+
+// What the dialog shows reaches assistive technology: every visible control has a name.
+TEST_F(FilmFormTest, EveryVisibleControlHasAnAccessibleName) {
+  for (FilmMode mode : {FilmMode::Delete, FilmMode::Copy, FilmMode::Rename, FilmMode::Move, FilmMode::Attributes}) {
+    Open(mode, castle_);
+    if (mode == FilmMode::Copy || mode == FilmMode::Move) ClickSpecial();
+    for (QWidget* control : Form().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!control->isVisible()) continue;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+      ASSERT_NE(accessible, nullptr);
+      EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&Form())->text(QAccessible::Name),
+              QStringLiteral("Tarvik File Manager"));
+    ClickCancel();
   }
 }
 

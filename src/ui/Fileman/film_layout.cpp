@@ -18,6 +18,7 @@ namespace tarvik::ui {
 namespace {
 
 constexpr int kHidden = -1;
+constexpr int kUnchanged = -1;
 
 /// One column of the layout table: tops in client pixels, kHidden for a hidden control.
 struct ModeLayout {
@@ -26,7 +27,7 @@ struct ModeLayout {
   int cancelTop;
   int imgTop;
   int msgTop;
-  int msgHeight;  // kHidden: left as it is
+  int msgHeight;  // kUnchanged: as the last mode left it
   int editTop;
   int dirTop;
   int driveTop;
@@ -35,14 +36,16 @@ struct ModeLayout {
   bool checkBoxes;
 };
 
+// Indexed by FilmMode.
 constexpr ModeLayout kLayouts[] = {
-    // height  ok  cancel img msg  msgH     edit     dir      drive    special  caption  checks
-    {100, 17, 58, 32, 17, kHidden, kHidden, kHidden, kHidden, kHidden, "", false},                // delete
-    {100, 7, 37, 32, 17, kHidden, 70, kHidden, kHidden, 68, "Directory ...", false},            // copy
-    {100, 17, 58, 32, 17, kHidden, 70, kHidden, kHidden, kHidden, "", false},                    // rename
-    {200, 100, 131, 20, 20, 120, kHidden, 103, 165, 163, "Filename ...", false},                // move
-    {140, 65, 100, 20, 17, kHidden, kHidden, kHidden, kHidden, kHidden, "", true},               // attributes
+    // height ok   cancel img msg  msg height  edit     dir      drive    special  caption          checks
+    {100,     17,  58,    32, 17,  kUnchanged, kHidden, kHidden, kHidden, kHidden, "",              false},  // delete
+    {100,     7,   37,    32, 17,  kUnchanged, 70,      kHidden, kHidden, 68,      "Directory ...", false},  // copy
+    {100,     17,  58,    32, 17,  kUnchanged, 70,      kHidden, kHidden, kHidden, "",              false},  // rename
+    {200,     100, 131,   20, 20,  120,        kHidden, 103,     165,     163,     "Filename ...",  false},  // move
+    {140,     65,  100,   20, 17,  kUnchanged, kHidden, kHidden, kHidden, kHidden, "",              true},   // attributes
 };
+static_assert(std::size(kLayouts) == static_cast<std::size_t>(FilmMode::Attributes) + 1);
 
 template <typename Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
@@ -115,7 +118,7 @@ ModePlacement ApplyModeLayout(const FilmControls& c, FilmMode mode) {
   MoveTop(c.cancbut, layout.cancelTop);
   MoveTop(c.img, layout.imgTop);
   MoveTop(c.msg, layout.msgTop);
-  if (layout.msgHeight != kHidden) c.msg->resize(c.msg->width(), layout.msgHeight);
+  if (layout.msgHeight != kUnchanged) c.msg->resize(c.msg->width(), layout.msgHeight);
   PlaceOrHide(c.namedit, layout.editTop);
   PlaceOrHide(c.dirbox, layout.dirTop);
   PlaceOrHide(c.dribox, layout.driveTop);
