@@ -15,6 +15,7 @@
 #include "platform/dos_date.h"
 #include "samples/map_builder.h"
 #include "support/reading.h"
+#include "ui/Abouttxt/classic_tab_stops.h"
 #include "ui/Abouttxt/info_window_text.h"
 #include "ui/controls/bevel.h"
 #include "ui/controls/image_box.h"
@@ -170,6 +171,32 @@ TEST_F(InfoWindowTest, LaysItselfOutAroundTheText) {
   EXPECT_EQ(Beeps(), 1);
   // 25 lines of text, the last one ending the text: no empty line under it.
   EXPECT_EQ(text.height(), 25 * Form().lab1()->fontMetrics().height());
+}
+
+// Where each tab-separated field of `line` starts when the window draws it.
+std::vector<int> FieldStarts(const QString& line, const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int stop = ui::ClassicTabStopDistance(font);
+  std::vector<int> starts;
+  for (int at = line.indexOf(QChar(u'\t')); at >= 0; at = line.indexOf(QChar(u'\t'), at + 1))
+    if (at + 1 < line.size() && line[at + 1] != QChar(u'\t'))
+      starts.push_back(metrics.size(Qt::TextSingleLine | Qt::TextExpandTabs, line.left(at + 1), stop).width());
+  return starts;
+}
+
+TEST_F(InfoWindowTest, TheTabsLineTheValuesUpUnderEachOther) {
+  TempDir dir;
+  OpenFor(dir.Write("A.SAV", Savegame()));
+  const QStringList lines = Lines();
+  const QFont font = Form().lab1()->font();
+  const std::vector<int> valueColumn = FieldStarts(lines[2], font);
+  ASSERT_EQ(valueColumn.size(), 1u);
+  for (int line : {3, 4, 6, 7, 9, 10, 12, 13})
+    EXPECT_EQ(FieldStarts(lines[line], font), valueColumn) << lines[line].toStdString();
+  const std::vector<int> headings = FieldStarts(lines[15], font);
+  ASSERT_EQ(headings.size(), 6u);
+  for (int line = 17; line < 25; ++line)
+    EXPECT_EQ(FieldStarts(lines[line], font), headings) << lines[line].toStdString();
 }
 
 TEST_F(InfoWindowTest, ALongPathWidensTheWindowAndMovesCloseRight) {

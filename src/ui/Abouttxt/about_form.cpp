@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/Abouttxt/classic_tab_stops.h"
 #include "ui/controls/bevel.h"
 #include "ui/controls/image_box.h"
 #include "ui/controls/text_label.h"
@@ -41,6 +42,7 @@ QImage OnSurface(const QImage& picture, const QColor& surface) {
 TextLabel* Label(QWidget& window, const char* name, int left) {
   auto* label = Place(new TextLabel(QString::fromLatin1(name), &window), name, left, 128, 20, 13);
   label->setFillsBackground(true);
+  label->setTabStopDistance(ClassicTabStopDistance(window.font()));
   return label;
 }
 

@@ -38,7 +38,15 @@ void TextLabel::setFillsBackground(bool on) {
   update();
 }
 
-int TextLabel::tabStopDistance() const { return 8 * fontMetrics().averageCharWidth(); }
+void TextLabel::setTabStopDistance(int pixels) {
+  tabStopDistance_ = pixels;
+  fitToText();
+  update();
+}
+
+int TextLabel::tabStopDistance() const {
+  return tabStopDistance_ > 0 ? tabStopDistance_ : 8 * fontMetrics().averageCharWidth();
+}
 
 QSize TextLabel::textSize() const {
   const QFontMetrics metrics = fontMetrics();

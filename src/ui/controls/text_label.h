@@ -22,6 +22,9 @@ class TextLabel : public QWidget {
   void setAutoSize(bool on);
   /// Fill the control with the window colour before drawing, covering what lies below.
   void setFillsBackground(bool on);
+  /// Puts the tab stops `pixels` apart instead of eight average character widths; 0 brings
+  /// the default back.
+  void setTabStopDistance(int pixels);
 
   /// The size the text takes when drawn.
   QSize textSize() const;
@@ -37,6 +40,7 @@ class TextLabel : public QWidget {
 
   QString text_;
   bool autoSize_ = true;
+  int tabStopDistance_ = 0;
 };
 
 }  // namespace tarvik::ui
