@@ -16,6 +16,12 @@ std::string DirectoryOf(std::string_view path) {
   return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
 }
 
+std::string ExtensionOf(std::string_view path) {
+  const std::string name = FileNameOf(path);
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
 std::string ParentDirOf(std::string_view path) {
   const auto last = path.rfind(kPathSeparator);
   if (last == std::string_view::npos) return {};

@@ -20,6 +20,10 @@ std::string FileNameOf(std::string_view path);
 /// ("" when there is none). DirectoryOf(p) + FileNameOf(p) == p.
 std::string DirectoryOf(std::string_view path);
 
+/// The extension of the file name in `path`: from the last dot of the name to its end, dot
+/// included (".pud"), or "" when the name has no dot. Dots in folder names do not count.
+std::string ExtensionOf(std::string_view path);
+
 /// The folder that holds `path`, without a trailing separator: "/maps" for
 /// "/maps/a.pud", "/" for a file in the root, "" for a bare name.
 std::string ParentDirOf(std::string_view path);

@@ -30,6 +30,18 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"/" + std::string(250, 'd') + "/a.pud", "/" + std::string(250, 'd') + "/",
                              "a.pud"}));
 
+TEST(ExtensionOfTest, TakesTheFileNameFromItsLastDot) {
+  EXPECT_EQ(ExtensionOf("/games/maps/alpha.pud"), ".pud");
+  EXPECT_EQ(ExtensionOf("/games/maps/alpha.backup.SAV"), ".SAV");
+  EXPECT_EQ(ExtensionOf("/games/maps.old/alpha"), "");
+  EXPECT_EQ(ExtensionOf("/games/maps/alpha."), ".");
+  EXPECT_EQ(ExtensionOf("/games/maps/.pud"), ".pud");
+  EXPECT_EQ(ExtensionOf("/games/maps/"), "");
+  EXPECT_EQ(ExtensionOf("alpha.pud"), ".pud");
+  EXPECT_EQ(ExtensionOf(""), "");
+  EXPECT_EQ(ExtensionOf("/maps/\xff.\xfe"), ".\xfe");
+}
+
 std::vector<std::byte> Bytes(std::string_view text) {
   std::vector<std::byte> bytes;
   for (const char c : text) bytes.push_back(static_cast<std::byte>(c));
