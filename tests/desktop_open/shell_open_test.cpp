@@ -105,8 +105,9 @@ class PrivateDesktop {
     return path.native();
   }
 
-  /// Opens `path` from a child process that sees this desktop and no other.
-  OpenResult OpenFromChild(const std::string& path) const {
+  /// Opens `path` from a child process that sees this desktop and no other and runs in
+  /// `workingDirectory` (this process's when empty).
+  OpenResult OpenFromChild(const std::string& path, const fs::path& workingDirectory = {}) const {
     std::fflush(nullptr);  // the child must not write our buffered output a second time
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -117,6 +118,7 @@ class PrivateDesktop {
       ::setenv("XDG_DATA_DIRS", (dir_.Path() / "system-data").c_str(), 1);
       ::setenv("XDG_CONFIG_DIRS", (dir_.Path() / "system-config").c_str(), 1);
       ::unsetenv("XDG_CURRENT_DESKTOP");
+      if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) ::_exit(100);
       ::_exit(static_cast<int>(OpenWithAssociatedProgram(path)));
     }
     int status = 0;
@@ -188,6 +190,20 @@ INSTANTIATE_TEST_SUITE_P(
                     DocumentCase{"LineBreak", "maps", "two\nlines.pud"},
                     DocumentCase{"LongerThan80", kLongFolder, std::string(100, 'n') + ".pud"}),
     [](const testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.label); });
+
+// A name that starts with "-" must not become an option of the program, even when the
+// path handed over is a bare name: the program gets it as an absolute path.
+TEST(OpenDocumentTest, BareNameReachesTheProgramAsAnAbsolutePath) {
+  const PrivateDesktop desktop;
+  const fs::path folder = desktop.Folder("maps");
+  const std::string path = desktop.Document(folder, "--help.pud");
+
+  ASSERT_EQ(desktop.OpenFromChild("--help.pud", folder), OpenResult::Launched);
+  const auto recording = desktop.WaitForRecording();
+  ASSERT_TRUE(recording) << "the associated program did not run";
+  EXPECT_EQ(recording->arguments, std::vector<std::string>{path});
+  EXPECT_EQ(recording->workingDirectory, folder.native());
+}
 
 TEST(OpenDocumentTest, TypeWithoutProgramIsNoAssociatedApplication) {
   const PrivateDesktop desktop;
