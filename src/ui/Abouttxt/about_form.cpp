@@ -72,6 +72,8 @@ void Taboutform::CreateControls() {
   bev_ = Place(new Bevel(BevelCut::Lowered, this), "bev", 56, 8, 25, 25);
 
   img1_ = Place(new ImageBox(QSize(25, 25), this), "img1", 16, 8, 25, 25);
+  // The zoom view names what lies under the pointer without a button held.
+  img1_->setMouseTracking(true);
   connect(img1_, &ImageBox::mouseMoved, this, &Taboutform::movm);
 
   img2_ = Place(new ImageBox(QSize(129, 25), this), "img2", 96, 8, 129, 25);

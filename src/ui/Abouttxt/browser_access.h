@@ -2,7 +2,6 @@
 
 #include <QImage>
 
-#include <optional>
 #include <string>
 
 #include "core/user_file_info.h"
@@ -17,10 +16,6 @@ enum class MinimapView {
   Terrain,   ///< `Terrmap`
   Units,     ///< `unitmap`
 };
-
-/// The picture the zoom view opened from the file list shows, by the display check
-/// boxes "Units" and "Terrain"; none when both are cleared.
-std::optional<MinimapView> ZoomSourceFor(bool unitsTicked, bool terrainTicked);
 
 /// What the small reusable window needs of the browser window it serves. The browser
 /// implements it; tests put a stand-in in its place.

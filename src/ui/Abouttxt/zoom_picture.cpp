@@ -9,6 +9,13 @@ QImage EnlargedFourTimes(const QImage& minimap) {
       .scaled(kZoomViewSize, kZoomViewSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+std::optional<MinimapView> ZoomSourceFor(bool unitsTicked, bool terrainTicked) {
+  if (unitsTicked && terrainTicked) return MinimapView::Combined;
+  if (unitsTicked) return MinimapView::Units;
+  if (terrainTicked) return MinimapView::Terrain;
+  return std::nullopt;
+}
+
 Image MinimapImageOf(const QImage& picture) {
   const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
   Image image(rgb.width(), rgb.height());

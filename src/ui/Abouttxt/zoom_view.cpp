@@ -25,13 +25,6 @@ void PlaceZoomLabel(TextLabel& label, int left, const QString& caption) {
 
 }  // namespace
 
-std::optional<MinimapView> ZoomSourceFor(bool unitsTicked, bool terrainTicked) {
-  if (unitsTicked && terrainTicked) return MinimapView::Combined;
-  if (unitsTicked) return MinimapView::Units;
-  if (terrainTicked) return MinimapView::Terrain;
-  return std::nullopt;
-}
-
 void Taboutform::fbshowbig() {
   if (!browser_) return;
   const std::optional<MinimapView> source = ZoomSourceFor(browser_->unitsTicked(), browser_->terrainTicked());
@@ -48,7 +41,6 @@ void Taboutform::showbig(const QImage& source) {
   bev_->setGeometry(8, 8, 517, 517);
   bev_->show();
   img1_->setGeometry(10, 10, kZoomViewSize, kZoomViewSize);
-  img1_->setMouseTracking(true);
   img1_->show();
   img2_->hide();
   img3_->hide();
