@@ -82,7 +82,13 @@ BrowserControls BuildBrowserControls(QWidget& window) {
   c.Filnam = Place(new QLineEdit(QStringLiteral("*.pud;*.sav"), &window), "Filnam", 5, 241, 145, 21);
   c.Listbox = Place(new FileListBox(&window), "Listbox", 158, 5, 137, 197);
   c.Listbox->setFont(ListFont());
+  // The lists, selectors and edit have no caption of their own on screen.
+  c.Dirbox->setAccessibleName(QStringLiteral("Directories"));
+  c.Drivebox->setAccessibleName(QStringLiteral("Drive"));
+  c.Filnam->setAccessibleName(QStringLiteral("File name"));
+  c.Listbox->setAccessibleName(QStringLiteral("Files"));
   c.Filterbox = Place(new FilterComboBox(&window), "Filterbox", 158, 211, 137, 21);
+  c.Filterbox->setAccessibleName(QStringLiteral("File type"));
   c.Descript = InfoPanel(window, "Descript", QStringLiteral(" File Description"), 158, 241, 294, 21);
 
   c.Frame = Place(new BevelPanel(&window), "Frame", 303, 5, 149, 149);

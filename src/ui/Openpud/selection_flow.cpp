@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/damage_reason.h"
 #include "core/path_text.h"
 #include "core/user_file_reader.h"
 #include "core/windows1252.h"
@@ -153,6 +154,8 @@ void SelectionFlow::OnDrawMinimap(const TMinimapRequest& request) { frame_.ShowM
 
 void SelectionFlow::OnVerdict(TReadResult verdict, const std::string& statusText) {
   c_.Statpan->setCaption(FromFileText(statusText));
+  // Which check a damaged file failed, for whoever sorts a big collection.
+  c_.Statpan->setToolTip(QString::fromUtf8(DamageReasonText(info_.Damage)));
   switch (verdict) {
     case TReadResult::NotWarcraftFile:
       SetCommandsEnabled(false);

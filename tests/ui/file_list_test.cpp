@@ -1,0 +1,183 @@
+// The file list: mask, attribute filter, sorting, raw names, the linked edit, and what
+// counts as the user's click.
+#include <sys/xattr.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_attributes.h"
+#include "ui/controls/file_list_box.h"
+#include "ui/controls/file_mask.h"
+#include "ui_test_support.h"
+
+namespace tarvik::ui {
+namespace {
+
+constexpr std::uint32_t kAllAttributes = platform::attr::kReadOnly | platform::attr::kHidden |
+                                         platform::attr::kSystem | platform::attr::kArchive;
+
+struct MaskCase {
+  const char* mask;
+  const char* name;
+  bool listed;
+};
+
+class FileMaskTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(FileMaskTest, ListsNamesMatchingAnyPatternWithoutRegardToCase) {
+  EXPECT_EQ(FileMask(GetParam().mask).Matches(GetParam().name), GetParam().listed)
+      << GetParam().mask << " / " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, FileMaskTest,
+    ::testing::Values(MaskCase{"*.pud", "castle.pud", true}, MaskCase{"*.pud", "CASTLE.PUD", true},
+                      MaskCase{"*.pud", "castle.pudx", false}, MaskCase{"*.pud", "castle.sav", false},
+                      MaskCase{"*.pud;*.sav", "game.SAV", true}, MaskCase{"*.pud ; *.sav", "game.sav", true},
+                      MaskCase{"*.*", "README", true}, MaskCase{"*.*", "a.b.c", true},
+                      MaskCase{"?.pud", "a.pud", true}, MaskCase{"?.pud", "ab.pud", false},
+                      MaskCase{"a*b*c.pud", "aXXbYYc.pud", true}, MaskCase{"a*b*c.pud", "aXXcYYb.pud", false},
+                      MaskCase{"", "anything", true}, MaskCase{"*.pud", ".pud", true}));
+
+class FileListTest : public ::testing::Test {
+ protected:
+  FileListTest() {
+    list_.resize(137, 197);
+    list_.setFileNameEdit(&edit_);
+    list_.setAttributeFilter(kAllAttributes);
+    list_.setMask("*.pud;*.sav");
+  }
+  void Fill(const std::vector<std::string>& names) {
+    for (const std::string& name : names) dir_.Write(name, {std::byte{0}});
+    list_.setDirectory(dir_.Path().string());
+  }
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> names;
+    for (int row = 0; row < list_.count(); ++row) names.push_back(list_.fileNameAt(row));
+    return names;
+  }
+
+  test::TempDir dir_;
+  QLineEdit edit_;
+  FileListBox list_;
+};
+
+TEST_F(FileListTest, ListsMatchingFilesSortedWithoutRegardToCaseAndNoFolders) {
+  std::filesystem::create_directory(dir_.Path() / "folder.pud");
+  Fill({"b.pud", "A.PUD", "c.sav", "notes.txt", "a2.pud"});
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A.PUD", "a2.pud", "b.pud", "c.sav"}));
+}
+
+TEST_F(FileListTest, KeepsNamesThatAreNotUtf8ByteForByte) {
+  const std::string name = "ch\xE2teau.pud";  // Latin-1, not UTF-8
+  Fill({name});
+  list_.setCurrentRow(0);
+  EXPECT_EQ(list_.currentFileName(), name);
+  EXPECT_EQ(list_.currentFilePath(), dir_.File(name));
+  EXPECT_EQ(list_.rawNameOf(list_.displayNameAt(0)), name);
+}
+
+TEST_F(FileListTest, LeavesOutHiddenFilesUnlessTheFilterHoldsHidden) {
+  Fill({"seen.pud", "hidden.pud"});
+  const std::string dosAttributes = "0x22";  // hidden and archive
+  if (::setxattr(dir_.File("hidden.pud").c_str(), "user.DOSATTRIB", dosAttributes.data(),
+                 dosAttributes.size(), 0) != 0)
+    GTEST_SKIP() << "no extended attributes on the temporary folder's file system";
+  list_.setAttributeFilter(platform::attr::kArchive | platform::attr::kReadOnly);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"seen.pud"}));
+  list_.setAttributeFilter(kAllAttributes);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"hidden.pud", "seen.pud"}));
+}
+
+TEST_F(FileListTest, RowsAreSixteenPixelsHighWithAPicture) {
+  Fill({"a.pud", "b.pud"});
+  QPixmap picture(16, 16);
+  picture.fill(Qt::green);
+  list_.setFilePicture(picture);
+  const QModelIndex first = list_.model()->index(0, 0);
+  EXPECT_EQ(list_.visualRect(first).height(), FileListBox::kItemHeight);
+  EXPECT_FALSE(first.data(Qt::DecorationRole).value<QPixmap>().isNull());
+}
+
+TEST_F(FileListTest, TheEditShowsTheCurrentNameOrTheMask) {
+  Fill({"a.pud", "b.pud"});
+  EXPECT_EQ(edit_.text(), QStringLiteral("*.pud;*.sav"));
+  list_.setCurrentRow(1);
+  EXPECT_EQ(edit_.text(), QStringLiteral("b.pud"));
+  list_.refresh();
+  EXPECT_EQ(list_.currentRow(), -1);
+  EXPECT_EQ(edit_.text(), QStringLiteral("*.pud;*.sav"));
+}
+
+TEST_F(FileListTest, FindsANameWithTheSameBytesFirstThenWithoutRegardToCase) {
+  Fill({"Map.pud", "map.pud", "other.pud"});
+  ASSERT_TRUE(list_.setCurrentFileName("map.pud"));
+  EXPECT_EQ(list_.currentFileName(), "map.pud");
+  ASSERT_TRUE(list_.setCurrentFileName("OTHER.PUD"));
+  EXPECT_EQ(list_.currentFileName(), "other.pud");
+  EXPECT_FALSE(list_.setCurrentFileName("absent.pud"));
+}
+
+TEST_F(FileListTest, AClickAndAKeyboardMoveCountAsClicksButChoosingInCodeDoesNot) {
+  Fill({"a.pud", "b.pud", "c.pud"});
+  list_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+  QSignalSpy clicks(&list_, &FileListBox::fileClicked);
+
+  list_.setCurrentRow(2);
+  EXPECT_EQ(clicks.count(), 0);
+
+  test::ClickFile(list_, QStringLiteral("b.pud"));
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_EQ(list_.currentFileName(), "b.pud");
+
+  QTest::keyClick(&list_, Qt::Key_Down);
+  EXPECT_EQ(clicks.count(), 2);
+  EXPECT_EQ(list_.currentFileName(), "c.pud");
+
+  QTest::keyClick(&list_, Qt::Key_Down);  // already at the end: nothing moves
+  EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST_F(FileListTest, TheFirstDownKeyWithNothingChosenChoosesTheFirstFile) {
+  Fill({"a.pud", "b.pud"});
+  list_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+  list_.setFocus();
+  QTest::keyClick(&list_, Qt::Key_Down);
+  EXPECT_EQ(list_.currentFileName(), "a.pud");
+}
+
+TEST_F(FileListTest, TheRightButtonLeavesTheSelectionAlone) {
+  Fill({"a.pud", "b.pud"});
+  list_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+  list_.setCurrentRow(0);
+  QSignalSpy rightPresses(&list_, &FileListBox::rightButtonPressed);
+  const QPoint onSecond = list_.visualRect(list_.model()->index(1, 0)).center();
+  QTest::mouseClick(list_.viewport(), Qt::RightButton, {}, onSecond);
+  EXPECT_EQ(list_.currentFileName(), "a.pud");
+  ASSERT_EQ(rightPresses.count(), 1);
+  EXPECT_EQ(rightPresses[0][0].toPoint(), onSecond);
+}
+
+TEST_F(FileListTest, ADoubleClickDeliversTheClickFirst) {
+  Fill({"a.pud"});
+  list_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+  std::vector<std::string> order;
+  QObject::connect(&list_, &FileListBox::fileClicked, [&] { order.push_back("click"); });
+  QObject::connect(&list_, &FileListBox::fileDoubleClicked, [&] { order.push_back("double"); });
+  const QPoint onFirst = list_.visualRect(list_.model()->index(0, 0)).center();
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, onFirst);
+  QTest::mouseDClick(list_.viewport(), Qt::LeftButton, {}, onFirst);
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order.front(), "click");
+  EXPECT_EQ(order.back(), "double");
+}
+
+}  // namespace
+}  // namespace tarvik::ui

@@ -1,0 +1,82 @@
+#include "ui_test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include "samples/map_builder.h"
+#include "ui/Abouttxt/about_form.h"
+#include "ui/Openpud/open_war.h"
+#include "ui/controls/file_list_box.h"
+#include "ui/controls/image_box.h"
+#include "ui/program_windows.h"
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace tarvik::test {
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& directory)
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(previous_); }
+
+MessageRecorder::MessageRecorder()
+    : handler_([this](const QString& caption, const QString& text) {
+        messages_.push_back({caption, text});
+      }) {}
+
+QColor PixelOf(const ui::ImageBox& image, int x, int y) { return image.picture().pixelColor(x, y); }
+
+void ClickFile(ui::FileListBox& list, const QString& displayName) {
+  for (int row = 0; row < list.count(); ++row) {
+    if (list.displayNameAt(row) != displayName) continue;
+    const QRect place = list.visualRect(list.model()->index(row, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center());
+    return;
+  }
+  ADD_FAILURE() << "the file list holds no " << displayName.toStdString();
+}
+
+std::vector<std::byte> SeaScenarioWithRedUnit() {
+  return samples::ScenarioBuilder(32, 0).FillTiles(0x0010).AddUnit(0, 0, 0, 0).Build();
+}
+
+BrowserTest::BrowserTest() : workingDirectory_(dir_.Path()) {}
+
+BrowserTest::~BrowserTest() = default;
+
+std::string BrowserTest::Write(const std::string& name, const std::vector<std::byte>& bytes) {
+  return dir_.Write(name, bytes);
+}
+
+void BrowserTest::StartBrowser() {
+  windows_ = std::make_unique<ui::ProgramWindows>();
+  windows_->ShowMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&windows_->OpenWar()));
+}
+
+void BrowserTest::Refresh() { C().Listbox->refresh(); }
+
+void BrowserTest::Click(const std::string& name) {
+  ClickFile(*C().Listbox, QFile::decodeName(QByteArray::fromStdString(name)));
+}
+
+void BrowserTest::VisitSecondaryWindow() {
+  QWidget& secondary = windows_->aboutform();
+  Window().setEnabled(false);
+  secondary.show();
+  secondary.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&secondary));
+  Window().setEnabled(true);
+  secondary.hide();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  QTest::qWait(0);  // a return to an already active window is delivered from the event loop
+}
+
+ui::TOpenWar& BrowserTest::Window() { return windows_->OpenWar(); }
+
+const ui::BrowserControls& BrowserTest::C() { return windows_->OpenWar().controls(); }
+
+}  // namespace tarvik::test

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/message_box.h"
+#include "support/test_files.h"
+#include "ui/Openpud/browser_controls.h"
+
+class QWidget;
+
+/// Test failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* out);
+
+namespace tarvik::ui {
+class ImageBox;
+class FileListBox;
+class ProgramWindows;
+class TOpenWar;
+}  // namespace tarvik::ui
+
+namespace tarvik::test {
+
+/// Changes the working directory for as long as it lives.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::filesystem::path& directory);
+  ~ScopedWorkingDirectory();
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+/// One message box that would have been shown.
+struct RecordedMessage {
+  QString Caption;
+  QString Text;
+};
+
+/// Records message boxes instead of showing them, for as long as it lives.
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  const std::vector<RecordedMessage>& Messages() const { return messages_; }
+  void Clear() { messages_.clear(); }
+
+ private:
+  std::vector<RecordedMessage> messages_;
+  desktop::ScopedMessageBoxHandler handler_;
+};
+
+/// The colour of one pixel of an image control's picture.
+QColor PixelOf(const ui::ImageBox& image, int x, int y);
+
+/// Clicks the row of `displayName` in a file list as the user does; fails the test when
+/// the list holds no such row.
+void ClickFile(ui::FileListBox& list, const QString& displayName);
+
+/// A scenario of 32 × 32 light sea (Forest) with one red unit at the top-left cell.
+std::vector<std::byte> SeaScenarioWithRedUnit();
+
+/// The browser started as the program starts it, in a fresh folder of its own: the three
+/// windows, the browser shown and active. Message boxes are recorded.
+class BrowserTest : public ::testing::Test {
+ protected:
+  BrowserTest();
+  ~BrowserTest() override;
+
+  /// Writes `bytes` as `name` into the folder; call before StartBrowser, or Refresh().
+  std::string Write(const std::string& name, const std::vector<std::byte>& bytes);
+  /// Creates the windows, shows the browser and waits until it is active.
+  void StartBrowser();
+  /// The browser reads its folder again (as after another program changed it).
+  void Refresh();
+  /// Clicks a file of the list and returns when its reading is done.
+  void Click(const std::string& name);
+
+  ui::TOpenWar& Window();
+  ui::ProgramWindows& Windows() { return *windows_; }
+  const ui::BrowserControls& C();
+  /// Shows a secondary window of the program and closes it again, as the file manager or
+  /// the about box does; the browser then becomes active again.
+  void VisitSecondaryWindow();
+
+  TempDir dir_;
+  MessageRecorder messages_;
+
+ private:
+  ScopedWorkingDirectory workingDirectory_;
+  std::unique_ptr<ui::ProgramWindows> windows_;
+};
+
+}  // namespace tarvik::test
