@@ -19,11 +19,6 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
   });
 }
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return fs::is_directory(fs::path(path), error);
-}
-
 std::string Join(const std::string& folder, const std::string& name) {
   if (!folder.empty() && folder.back() == kPathSeparator) return folder + name;
   return folder + kPathSeparator + name;
@@ -74,6 +69,11 @@ class Walker {
 };
 
 }  // namespace
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(fs::path(path), error);
+}
 
 bool IsUserFileName(std::string_view name) {
   return EndsWithIgnoringCase(name, ".pud") || EndsWithIgnoringCase(name, ".sav");

@@ -12,6 +12,9 @@ struct WalkProblem {
   std::string systemText;  ///< the system's text for the failure
 };
 
+/// True when `path` names a folder, or a link to one.
+bool IsFolder(const std::string& path);
+
 /// True for names that end in ".pud" or ".sav", without regard to case.
 bool IsUserFileName(std::string_view name);
 

@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     const std::string& path = files[i];
     const Examination examination = Examine(path, tarvik::platform::RealFileSystem());
     if (examination.Unreadable()) status = kExitUnreadable;
+    if (examination.result == tarvik::TReadResult::CannotOpen && IsFolder(path))
+      terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");
     tally.Add(examination);
 
     out.clear();

@@ -51,6 +51,13 @@ TEST_F(TarvikInfoTest, FileThatCannotBeOpenedGivesStatusOneAfterTheOthers) {
   EXPECT_THAT(run.out, HasSubstr("valid scenario"));
 }
 
+TEST_F(TarvikInfoTest, FolderWithoutRecursionCannotBeOpenedAndGetsAHint) {
+  const auto run = Run({folder.Path().string()});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_THAT(run.out, HasSubstr("cannot be opened"));
+  EXPECT_THAT(run.err, HasSubstr("is a folder; --recursive examines the maps in it"));
+}
+
 TEST_F(TarvikInfoTest, CommandLineNotUnderstoodGivesStatusTwoAndUsageOnStandardError) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{{"--bogus", valid}, {}, {"--trace", "--json", valid}}) {
     const auto run = Run(arguments);
