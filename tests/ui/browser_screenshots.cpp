@@ -1,0 +1,96 @@
+// Pictures of the browser window for the documentation:
+//     browser_screenshots <folder> [<real maps folder>]
+// writes browser_start.png (as the program starts), browser_map.png (a valid map; a real
+// one when the real maps are given), browser_savegame.png, browser_damaged.png and
+// browser_foreign.png into the folder. The files lie in /tmp/tarvik-browser, so that the
+// pictures come out the same on every run. Runs on Qt's offscreen platform unless another
+// is asked for.
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "samples/sample_folder.h"
+#include "ui/Openpud/open_war.h"
+#include "ui/controls/accessible_roles.h"
+#include "ui/controls/file_list_box.h"
+#include "ui/program_windows.h"
+#include "ui/window_style.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Save(QWidget& window, const fs::path& folder, const char* name) {
+  QTest::qWait(20);
+  const fs::path file = folder / name;
+  const bool saved = window.grab().save(QString::fromStdString(file.string()));
+  std::printf("%s %s\n", saved ? "wrote" : "could not write", file.c_str());
+  return saved;
+}
+
+// Chooses a file as the user does, with a click on its row.
+void Choose(tarvik::ui::FileListBox& list, const std::string& name) {
+  for (int row = 0; row < list.count(); ++row) {
+    if (list.fileNameAt(row) != name) continue;
+    list.scrollTo(list.model()->index(row, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(row, 0)).center());
+    return;
+  }
+  std::fprintf(stderr, "the list holds no %s\n", name.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: browser_screenshots <folder> [<real maps folder>]\n");
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const fs::path out = fs::absolute(argv[1]);
+  fs::create_directories(out);
+
+  const fs::path scratch = fs::temp_directory_path() / "tarvik-browser";
+  if (!fs::create_directory(scratch)) {
+    std::fprintf(stderr, "%s is in the way\n", scratch.c_str());
+    return 1;
+  }
+  tarvik::samples::WriteSampleFolder(scratch.string());
+  std::string map = "Mire of Eight.pud";
+  if (argc == 3) {
+    const fs::path real = fs::path(argv[2]) / "wargus" / "(4)criss_cross.pud";
+    if (fs::exists(real)) {
+      fs::copy_file(real, scratch / real.filename());
+      map = real.filename().string();
+    }
+  }
+  fs::current_path(scratch);
+
+  QApplication application(argc, argv);
+  tarvik::ui::ApplyClassicLook(application);
+  tarvik::ui::InstallAccessibleRoles();
+  bool saved = true;
+  {
+    tarvik::ui::ProgramWindows windows;
+    tarvik::ui::TOpenWar& browser = windows.OpenWar();
+    windows.ShowMainWindow();
+    QTest::qWaitForWindowActive(&browser);
+    tarvik::ui::FileListBox& list = *browser.controls().Listbox;
+    saved = Save(browser, out, "browser_start.png") && saved;
+    const std::pair<std::string, const char*> shots[] = {
+        {map, "browser_map.png"},
+        {"Green Valley day 3.sav", "browser_savegame.png"},
+        {"Broken Bridge.pud", "browser_damaged.png"},
+        {"Map notes.pud", "browser_foreign.png"}};
+    for (const auto& [name, picture] : shots) {
+      Choose(list, name);
+      saved = Save(browser, out, picture) && saved;
+    }
+  }
+  fs::current_path(out);
+  fs::remove_all(scratch);
+  return saved ? 0 : 1;
+}
