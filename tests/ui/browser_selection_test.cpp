@@ -195,6 +195,22 @@ TEST_F(BrowserSelectionTest, ADeviceErrorIsShownAndTheWindowKeepsWorking) {
   EXPECT_FALSE(C().Waitimg->isVisible());
 }
 
+TEST_F(BrowserSelectionTest, AMapWhoseNameIsNotUtf8IsReadByItsOwnBytes) {
+  const std::string name = "ch\xE2teau.pud";  // Latin-1, not UTF-8
+  const std::string path = Write(name, SeaScenarioWithRedUnit());
+  StartBrowser();
+  Click(name);
+  EXPECT_EQ(Window().userFileInfo().SelectedPath, path);
+  EXPECT_TRUE(C().Open->isEnabled());
+
+  // The edit shows the name as best it can; Enter on it still finds the same bytes.
+  Window().userFileInfo().SelectedPath.clear();
+  C().Filnam->setFocus();
+  QTest::keyClick(C().Filnam, Qt::Key_Return);
+  EXPECT_EQ(Window().userFileInfo().SelectedPath, path);
+  EXPECT_TRUE(messages_.Messages().empty());
+}
+
 TEST_F(BrowserSelectionTest, TheDownKeyInTheListReadsTheNextFile) {
   Write("a.pud", SeaScenarioWithRedUnit());
   Write("b.sav", samples::SavegameBuilder(32, 0).Build());
