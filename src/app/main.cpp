@@ -1,5 +1,8 @@
-// tarvik, the window program: the browser of Warcraft II maps and saved games. It reads
-// no command line and starts in its working directory.
+// tarvik, the window program: the browser of Warcraft II maps and saved games.
+//   tarvik [PATH]
+// With a folder it starts there; with a file, in the file's folder with the file selected
+// and read; without PATH, or with one that names nothing it can show, in its working
+// directory.
 #include <QApplication>
 
 #include <cstdio>
@@ -7,6 +10,7 @@
 
 #include "platform/desktop/display_check.h"
 #include "ui/Openpud/open_war.h"
+#include "ui/Openpud/start_path.h"
 #include "ui/program_windows.h"
 #include "ui/window_style.h"
 
@@ -24,6 +28,20 @@ bool ReportMissingDisplay() {
   return true;
 }
 
+// Qt has taken its own options out of argv by now; what remains is the program's.
+bool ReportUsageError(int argc) {
+  if (argc <= 2) return false;
+  std::fprintf(stderr, "usage: tarvik [PATH]\n");
+  return true;
+}
+
+// A path that names nothing is no reason to keep the user from the browser.
+void StartAtArgument(tarvik::ui::TOpenWar& openWar, int argc, char* argv[]) {
+  if (argc < 2) return;
+  if (tarvik::ui::StartAtPath(openWar, argv[1]) != tarvik::ui::StartPathKind::Missing) return;
+  std::fprintf(stderr, "tarvik: %s: no such file or folder; starting in the working directory\n", argv[1]);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -33,9 +51,11 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("tarvik"));
   QApplication::setDesktopFileName(QStringLiteral("tarvik"));
   QApplication::setQuitOnLastWindowClosed(false);
+  if (ReportUsageError(argc)) return 2;
   tarvik::ui::ApplyClassicLook(application);
 
   tarvik::ui::ProgramWindows windows;
+  StartAtArgument(windows.OpenWar(), argc, argv);
   QObject::connect(&windows.OpenWar(), &tarvik::ui::TOpenWar::closed, &application,
                    &QApplication::quit);
   windows.ShowMainWindow();

@@ -5,6 +5,7 @@
 #include "ui/Abouttxt/about_form.h"
 #include "ui/Abouttxt/open_war_access.h"
 #include "ui/Fileman/film_form.h"
+#include "ui/Openpud/commands.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/accessible_roles.h"
 #include "ui/controls/file_list_box.h"
@@ -18,12 +19,14 @@ ProgramWindows::ProgramWindows() {
   filmForm_->setBrowser(openWar_.get(), [this] { return openWar_->controls().Listbox->currentFilePath(); });
   aboutform_ = std::make_unique<Taboutform>();
   ConnectSmallWindow(*openWar_, *aboutform_);
+  commands_ = std::make_unique<BrowserCommands>(*openWar_, *filmForm_, *aboutform_);
   openWar_->watchSecondaryWindow(filmForm_.get());
   openWar_->watchSecondaryWindow(aboutform_.get());
 }
 
 // The secondary windows go first; the browser window, created first, goes last.
 ProgramWindows::~ProgramWindows() {
+  commands_.reset();
   aboutform_.reset();
   filmForm_.reset();
   openWar_.reset();

@@ -7,6 +7,7 @@
 
 namespace tarvik::ui {
 
+class BrowserCommands;
 class TFilmForm;
 class TOpenWar;
 class Taboutform;
@@ -24,6 +25,7 @@ class ProgramWindows {
   TOpenWar& OpenWar() { return *openWar_; }
   TFilmForm& FilmForm() { return *filmForm_; }
   Taboutform& aboutform() { return *aboutform_; }
+  BrowserCommands& Commands() { return *commands_; }
   TUserFileInfo& UserFileInfo() { return info_; }
   TReselectRequest& Reselect() { return reselect_; }
 
@@ -36,6 +38,7 @@ class ProgramWindows {
   std::unique_ptr<TOpenWar> openWar_;
   std::unique_ptr<TFilmForm> filmForm_;
   std::unique_ptr<Taboutform> aboutform_;
+  std::unique_ptr<BrowserCommands> commands_;
 };
 
 }  // namespace tarvik::ui
