@@ -194,12 +194,18 @@ TEST_F(CommandsTest, AFileThatWentAwayIsNoFileToActOn) {
 TEST_F(CommandsTest, TheCharacterOfACtrlCombinationNeverReachesTheList) {
   Click("a.pud");
   QApplication::clipboard()->setText(QStringLiteral("left alone"));
-  // As X11 delivers Ctrl+C: with the control character as its text.
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
-  QApplication::sendEvent(&List(), &press);
-  EXPECT_EQ(WhatOpened(), Opened::Copy);
-  EXPECT_EQ(List().currentFileName(), "a.pud");
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("left alone"));
+  // As X11 delivers Ctrl+C: with the control character as its text. Once the copy dialog
+  // is up the disabled browser takes no keys anyway; the list must not see the key when
+  // nothing opens either, here because the file has gone.
+  for (Opened expected : {Opened::Copy, Opened::Nothing}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QApplication::sendEvent(&List(), &press);
+    EXPECT_EQ(WhatOpened(), expected);
+    EXPECT_EQ(List().currentFileName(), "a.pud");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("left alone")) << "Qt's list copies the name";
+    CloseOpened();
+    std::filesystem::remove(dir_.File("a.pud"));
+  }
 }
 
 TEST_F(CommandsTest, TheListStillSearchesAndMovesWithTheKeys) {
