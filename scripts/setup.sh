@@ -14,7 +14,8 @@ packages=(
   at-spi2-core gir1.2-atspi-2.0 python3 python3-gi dbus dbus-x11
   # desktop integration: icons rasterized at build time, the .deb's library dependencies,
   # and GNOME's thumbnail factory for the thumbnailer's test
-  desktop-file-utils shared-mime-info librsvg2-bin dpkg-dev gir1.2-gnomedesktop-4.0 bubblewrap
+  desktop-file-utils shared-mime-info librsvg2-bin dpkg-dev file man-db gir1.2-gnomedesktop-4.0
+  bubblewrap
   # the window's fonts
   fonts-dejavu-core fonts-liberation2
 )

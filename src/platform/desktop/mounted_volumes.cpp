@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <array>
 
 #include "core/path_text.h"
@@ -38,6 +39,9 @@ std::vector<std::string> MountedVolumeRoots() {
     std::string root = QFile::encodeName(volume.rootPath()).toStdString();
     if (IsEnterableDirectory(root)) roots.push_back(std::move(root));
   }
+  // The root of the file tree is always a place to start from, even where it is no mount
+  // point of its own (a chroot, some containers).
+  if (std::find(roots.begin(), roots.end(), "/") == roots.end()) roots.insert(roots.begin(), "/");
   return roots;
 }
 
