@@ -25,6 +25,13 @@ std::optional<TReadResult> RunScenarioTest(const ExaminedFile& file, TUserFileIn
 std::optional<TReadResult> RunSavegameTest(const ExaminedFile& file, TUserFileInfo& info,
                                            TReadListener& listener);
 
+/// The end of a sound kind test: asks for the drawing of the map whose tiles start at
+/// `mapOffset` and whose units at `unitOffset`, reports `verdict` with `status` once the
+/// drawing has returned, and marks the record valid.
+TReadResult DrawAndConfirm(const ExaminedFile& file, TUserFileInfo& info, TReadListener& listener,
+                           std::int32_t mapOffset, std::int32_t unitOffset, TReadResult verdict,
+                           const std::string& status);
+
 /// The era panel text of a tileset code; empty for an unknown code.
 std::string EraText(std::uint8_t tileset);
 

@@ -116,19 +116,8 @@ std::optional<TReadResult> RunSavegameTest(const ExaminedFile& file, TUserFileIn
 
   ReadPlayers(bytes, info);
 
-  TMinimapRequest request;
-  request.Path = file.path;
-  request.MapOffset = kMapOffset;
-  request.UnitOffset = kUnitOffset;
-  request.Dimension = info.Dimension;
-  request.Tileset = info.Tileset;
-  request.IsScenario = false;
-  request.FileBytes = bytes.Bytes(0, bytes.Size());
-  listener.OnDrawMinimap(request);
-
-  listener.OnVerdict(TReadResult::ValidSavegame, ValidStatus(info.Version));
-  info.MapValid = true;
-  return TReadResult::ValidSavegame;
+  return DrawAndConfirm(file, info, listener, kMapOffset, kUnitOffset, TReadResult::ValidSavegame,
+                        ValidStatus(info.Version));
 }
 
 }  // namespace tarvik::detail

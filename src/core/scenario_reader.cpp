@@ -147,19 +147,8 @@ std::optional<TReadResult> RunScenarioTest(const ExaminedFile& file, TUserFileIn
 
   ReadPlayers(bytes, sectionShift, info);
 
-  TMinimapRequest request;
-  request.Path = file.path;
-  request.MapOffset = kMapOffset + sectionShift;
-  request.UnitOffset = unitOffset;
-  request.Dimension = info.Dimension;
-  request.Tileset = info.Tileset;
-  request.IsScenario = true;
-  request.FileBytes = bytes.Bytes(0, bytes.Size());
-  listener.OnDrawMinimap(request);
-
-  listener.OnVerdict(TReadResult::ValidScenario, ValidStatus(info.Version));
-  info.MapValid = true;
-  return TReadResult::ValidScenario;
+  return DrawAndConfirm(file, info, listener, kMapOffset + sectionShift, unitOffset,
+                        TReadResult::ValidScenario, ValidStatus(info.Version));
 }
 
 }  // namespace tarvik::detail
