@@ -90,12 +90,12 @@ int main(int argc, char* argv[]) {
   form.CopyF(path);
   form.specf();
   form.controls().dirbox->setDirectory((root / "Backup").string());
-  saved &= Save(form, out, "film_copy_special.png");
+  saved &= Save(form, out, "film_copy_into_folder.png");
   form.MoveF(path);
   form.specf();
   form.controls().dirbox->setDirectory((root / "Backup").string());
   form.controls().namedit->setText(QStringLiteral("OLD_CASTLE.PUD"));
-  saved &= Save(form, out, "film_move_special.png");
+  saved &= Save(form, out, "film_move_new_name.png");
 
   fs::current_path("/");
   fs::remove_all(root);
