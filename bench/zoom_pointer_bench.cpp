@@ -20,7 +20,6 @@
 #include "minimap/renderer.h"
 #include "ui/Abouttxt/about_form.h"
 #include "ui/controls/image_box.h"
-#include "ui/window_style.h"
 
 namespace {
 
@@ -130,14 +129,3 @@ BENCHMARK_CAPTURE(PointerMoves, PointerMoves, false)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(PointerMoves, PointerMovesRepainted, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  tarvik::ui::ApplyClassicLook(application);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
