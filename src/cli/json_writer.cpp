@@ -2,6 +2,7 @@
 
 #include "cli/record_names.h"
 #include "cli/utf8.h"
+#include "core/info_text.h"
 #include "core/path_text.h"
 #include "core/windows1252.h"
 
@@ -81,9 +82,9 @@ void AppendRecord(const Examination& e, ObjectWriter& object) {
   const TUserFileInfo& info = e.info;
   AppendDamage(info.Damage, object.Key("damage"));
   object.String("description", Windows1252ToUtf8(info.Description));
-  const auto era = EraName(info.Tileset);
-  if (e.result && IsWarcraftVerdict(*e.result) && era)
-    object.String("era", *era);
+  const std::string_view era = TilesetName(info.Tileset);
+  if (e.result && IsWarcraftVerdict(*e.result) && !era.empty())
+    object.String("era", era);
   else
     object.Null("era");
   object.Number("tileset", info.Tileset);

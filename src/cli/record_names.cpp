@@ -1,7 +1,5 @@
 #include "cli/record_names.h"
 
-#include <array>
-
 namespace tarvik::cli {
 
 std::string_view VerdictText(TReadResult result) {
@@ -22,17 +20,6 @@ bool IsValidVerdict(TReadResult result) {
 
 bool IsWarcraftVerdict(TReadResult result) {
   return result != TReadResult::CannotOpen && result != TReadResult::NotWarcraftFile;
-}
-
-std::optional<std::string_view> EraName(std::uint8_t tileset) {
-  static constexpr std::array<std::string_view, 4> kNames = {"Forest", "Icelands", "Wastelands",
-                                                             "Swamps"};
-  if (tileset >= kNames.size()) return std::nullopt;
-  return kNames[tileset];
-}
-
-std::string_view RaceName(std::uint8_t race) {
-  return race == 0 ? "Human" : race == 1 ? "Orc" : "Neutral";
 }
 
 }  // namespace tarvik::cli

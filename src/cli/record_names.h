@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "core/read_listener.h"
@@ -23,11 +21,5 @@ bool IsValidVerdict(TReadResult result);
 
 /// True for the verdicts of a file that passed a kind test, damaged or not.
 bool IsWarcraftVerdict(TReadResult result);
-
-/// The terrain era of a tileset code ("Forest", ...); no value for an unknown code.
-std::optional<std::string_view> EraName(std::uint8_t tileset);
-
-/// "Human" for race 0, "Orc" for 1, "Neutral" for anything else.
-std::string_view RaceName(std::uint8_t race);
 
 }  // namespace tarvik::cli

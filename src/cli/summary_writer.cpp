@@ -2,6 +2,7 @@
 
 #include "cli/record_names.h"
 #include "cli/utf8.h"
+#include "core/info_text.h"
 #include "core/path_text.h"
 #include "core/windows1252.h"
 
@@ -69,7 +70,8 @@ void AppendSummary(const Examination& e, std::string& out) {
     return;
   }
   out += "  Description: " + PrintableText(info.Description) + "\n";
-  out += "  Era:         " + std::string(EraName(info.Tileset).value_or("unknown")) + "\n";
+  const std::string_view era = TilesetName(info.Tileset);
+  out += "  Era:         " + std::string(era.empty() ? "unknown" : era) + "\n";
   out += "  Dimensions:  " + IntToText(info.Dimension) + " x " + IntToText(info.Dimension) + "\n";
   if (IsValidVerdict(result)) {
     for (std::size_t i = 0; i < info.Players.size(); ++i) {

@@ -1,4 +1,5 @@
 // What the scenario and savegame tests share: panel texts and the end of a sound test.
+#include "core/info_text.h"
 #include "core/kind_tests.h"
 #include "core/path_text.h"
 
@@ -24,8 +25,8 @@ TReadResult DrawAndConfirm(const ExaminedFile& file, TUserFileInfo& info, TReadL
 
 std::string EraText(std::uint8_t tileset) {
   // Eight blanks between the colon and the name, so the names line up in the panel.
-  static constexpr const char* kEras[] = {"Forest", "Icelands", "Wastelands", "Swamps"};
-  return tileset < std::size(kEras) ? std::string(" Terrain :        ") + kEras[tileset] : "";
+  const std::string_view name = TilesetName(tileset);
+  return name.empty() ? "" : " Terrain :        " + std::string(name);
 }
 
 bool IsValidDimension(std::uint8_t dimension) {
