@@ -22,7 +22,7 @@ set(TARVIK_CHANGELOG_GZ "${CMAKE_BINARY_DIR}/changelog.gz")
 tarvik_gzip("${CMAKE_SOURCE_DIR}/cmake/debian/changelog" "${TARVIK_CHANGELOG_GZ}")
 add_custom_target(tarvik_changelog ALL DEPENDS "${TARVIK_CHANGELOG_GZ}")
 install(FILES README.md LICENSE cmake/debian/copyright "${TARVIK_CHANGELOG_GZ}"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${TARVIK_DOC_DIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvik)
