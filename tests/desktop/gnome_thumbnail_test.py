@@ -42,8 +42,12 @@ def factory_can_run():
     if not os.access(SANDBOX_PARENT, os.W_OK):
         skip(f"the thumbnailer must be installed under /usr, and {SANDBOX_PARENT} is not writable")
     bwrap = shutil.which("bwrap")
-    if bwrap and subprocess.run([bwrap, "--ro-bind", "/", "/", "true"], capture_output=True).returncode != 0:
-        skip("bubblewrap cannot make a sandbox here, so GNOME's factory cannot run a thumbnailer")
+    if bwrap:
+        # The namespaces and mounts the factory's sandbox asks for; containers often refuse some.
+        probe = subprocess.run([bwrap, "--ro-bind", "/", "/", "--proc", "/proc", "--dev", "/dev",
+                                "--unshare-all", "--die-with-parent", "true"], capture_output=True, text=True)
+        if probe.returncode != 0:
+            skip(f"bubblewrap cannot make GNOME's sandbox here: {probe.stderr.strip()}")
 
 
 def thumbnail_inside(output_dir, paths):
