@@ -19,7 +19,7 @@ constexpr int kExitUsage = 2;
 constexpr int kDefaultSize = 128;
 
 constexpr const char* kUsage =
-    "Usage: tarvik-thumbnailer [-s SIZE] INPUT OUTPUT\n"
+    "Usage: tarvik-thumbnailer [-s SIZE] [--] INPUT OUTPUT\n"
     "Writes the minimap of a valid Warcraft II scenario (*.pud) or saved game (*.sav)\n"
     "as a PNG thumbnail of at most SIZE x SIZE pixels (default 128). INPUT is a path or\n"
     "a file:// URI. Damaged, foreign and unreadable files get no thumbnail.\n"
@@ -46,8 +46,13 @@ bool ParseSize(std::string_view text, int& size) {
 
 bool ParseRequest(const std::vector<std::string>& arguments, Request& request) {
   std::vector<std::string> files;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "-s" || arguments[i] == "--size") {
+    if (optionsEnded) {
+      files.push_back(arguments[i]);
+    } else if (arguments[i] == "--") {
+      optionsEnded = true;  // whatever follows is a file, even "-s"
+    } else if (arguments[i] == "-s" || arguments[i] == "--size") {
       if (i + 1 >= arguments.size() || !ParseSize(arguments[++i], request.size)) return false;
     } else {
       files.push_back(arguments[i]);

@@ -67,6 +67,19 @@ TEST_F(ThumbnailerTest, DamagedForeignAndMissingFilesGetNoPictureAtAll) {
   }
 }
 
+TEST_F(ThumbnailerTest, NamesThatLookLikeOptionsAreFiles) {
+  folder.Write("-s", ScenarioBuilder().Build());
+  folder.Write("-x.pud", ScenarioBuilder().Build());
+  const std::vector<std::vector<std::string>> cases = {{"-s", "64", "-x.pud", "-out.png"},
+                                                       {"-s", "64", "--", "-s", "-out.png"}};
+  for (const auto& arguments : cases) {
+    const auto run = test::RunProgram(TARVIK_THUMBNAILER_PROGRAM, arguments, folder.Path());
+    EXPECT_EQ(run.exitStatus, 0) << arguments[3] << ": " << run.err;
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("-out.png"))).size(), QSize(64, 64)) << arguments[3];
+    fs::remove(folder.File("-out.png"));
+  }
+}
+
 TEST_F(ThumbnailerTest, OutputThatCannotBeWrittenFailsAndLeavesNothing) {
   const std::string map = folder.Write("a.pud", ScenarioBuilder().Build());
   const auto run = Thumbnail(map, 128, folder.File("no-such-folder/thumbnail.png"));

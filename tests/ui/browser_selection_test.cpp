@@ -1,7 +1,9 @@
 // A click on a file and what the window makes of the reader's verdict: panels, pictures,
-// the enabled buttons, and the failures (a file another program holds, a device error).
+// the enabled buttons, and the failures (a file another program holds, one replaced by a
+// folder or a pipe since it was listed, a device error).
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/read_error.h"
@@ -171,6 +174,45 @@ TEST_F(BrowserSelectionTest, AFileAnotherProgramHoldsGivesOneWarningAndKeepsTheP
   // The buttons would act on the file shown before, not on the one named: off.
   ExpectCommandsEnabled(false);
 }
+
+// A file that the list still shows but that became something else since it was listed.
+struct Replacement {
+  const char* what;
+  void (*replace)(const std::string& path);
+};
+
+class ReplacedFileTest : public BrowserSelectionTest, public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(ReplacedFileTest, GivesOneWarningLeavesItAsItIsAndTheWindowKeepsWorking) {
+  Write("good.pud", SeaScenarioWithRedUnit());
+  const std::string path = Write("gone.pud", SeaScenarioWithRedUnit());
+  StartBrowser();
+  std::filesystem::remove(path);
+  GetParam().replace(path);
+  const std::filesystem::file_status before = std::filesystem::symlink_status(path);
+
+  Click("gone.pud");
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("Can not OPEN file gone.pud"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  const std::filesystem::file_status after = std::filesystem::symlink_status(path);
+  EXPECT_EQ(after.type(), before.type());
+  EXPECT_EQ(after.permissions(), before.permissions());
+
+  messages_.Clear();
+  Click("good.pud");
+  EXPECT_TRUE(messages_.Messages().empty());
+  EXPECT_TRUE(Window().userFileInfo().MapValid);
+  ExpectCommandsEnabled(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, ReplacedFileTest,
+    ::testing::Values(Replacement{"Removed", [](const std::string&) {}},
+                      Replacement{"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+                      Replacement{"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }}),
+    [](const ::testing::TestParamInfo<Replacement>& info) { return std::string(info.param.what); });
 
 TEST_F(BrowserSelectionTest, ADeviceErrorIsShownAndTheWindowKeepsWorking) {
   Write("a.pud", SeaScenarioWithRedUnit());
