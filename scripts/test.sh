@@ -7,12 +7,14 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
-(cd build && ctest --output-on-failure -j2)
+# One test at a time: many read the same real maps, and the reader's exclusive open test
+# refuses a file that another process is reading at that instant, as it must.
+(cd build && ctest --output-on-failure)
 
 cmake -S . -B build-sanitize -G Ninja -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_UI=OFF \
   -DTARVIK_BUILD_BENCH=OFF
 cmake --build build-sanitize
-(cd build-sanitize && ctest --output-on-failure -j2)
+(cd build-sanitize && ctest --output-on-failure)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARVIK_FUZZ=ON -DTARVIK_BUILD_UI=OFF \
   -DTARVIK_BUILD_BENCH=OFF

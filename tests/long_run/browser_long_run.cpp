@@ -91,6 +91,12 @@ MemorySample SampleMemory() {
   return sample;
 }
 
+void PrintSample(int pass, long clicks, const MemorySample& sample) {
+  std::printf("%4d  %7ld  %12ld  ", pass, clicks, sample.residentKib);
+  if (sample.heapKib >= 0) std::printf("%8ld\n", sample.heapKib);
+  else std::printf("%8s\n", "-");
+}
+
 /// What the window said of the files it was shown.
 struct Tally {
   long clicks = 0, valid = 0, damaged = 0, other = 0, unread = 0;
@@ -157,13 +163,13 @@ int Run(const Options& options, const fs::path& folder) {
       return 1;
     }
     listed = windows.OpenWar().controls().Listbox->count();
-    std::printf("pass  clicks  resident KiB  heap KiB\n");
+    std::printf("pass   clicks  resident KiB  heap KiB\n");
     samples.push_back(SampleMemory());
-    std::printf("%4d  %6ld  %12ld  %8ld\n", 0, tally.clicks, samples.back().residentKib, samples.back().heapKib);
+    PrintSample(0, tally.clicks, samples.back());
     for (int pass = 1; pass <= options.passes; ++pass) {
       ClickThroughFolder(windows, tally);
       samples.push_back(SampleMemory());
-      std::printf("%4d  %6ld  %12ld  %8ld\n", pass, tally.clicks, samples.back().residentKib, samples.back().heapKib);
+      PrintSample(pass, tally.clicks, samples.back());
       std::fflush(stdout);
     }
   }

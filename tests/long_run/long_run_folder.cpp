@@ -69,7 +69,8 @@ Bytes Changed(const Bytes& original, Change change, std::mt19937& random) {
       bytes.resize(below(bytes.size()));
       break;
     case Change::kBytesFlipped:
-      for (std::size_t n = 1 + below(16); n > 0 && !bytes.empty(); --n) bytes[below(bytes.size())] ^= randomByte() | std::byte{1};
+      for (std::size_t n = 1 + below(16); n > 0 && !bytes.empty(); --n)
+        bytes[below(bytes.size())] ^= randomByte() | std::byte{1};  // never xor with 0
       break;
     case Change::kRangeZeroed:
     case Change::kRangeFilled: {

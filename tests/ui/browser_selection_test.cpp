@@ -209,9 +209,10 @@ TEST_P(ReplacedFileTest, GivesOneWarningLeavesItAsItIsAndTheWindowKeepsWorking) 
 
 INSTANTIATE_TEST_SUITE_P(
     Replacements, ReplacedFileTest,
-    ::testing::Values(Replacement{"Removed", [](const std::string&) {}},
-                      Replacement{"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
-                      Replacement{"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }}),
+    ::testing::Values(
+        Replacement{"Removed", [](const std::string&) {}},
+        Replacement{"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        Replacement{"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }}),
     [](const ::testing::TestParamInfo<Replacement>& info) { return std::string(info.param.what); });
 
 TEST_F(BrowserSelectionTest, ADeviceErrorIsShownAndTheWindowKeepsWorking) {
