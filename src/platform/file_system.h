@@ -69,4 +69,13 @@ class FileSystem {
 /// The file system of the running machine.
 FileSystem& RealFileSystem();
 
+/// Whether a reading takes share modes: the exclusive open test, then a lock that lets
+/// others read but not write while it lasts.
+enum class ShareModes { kTaken, kIgnored };
+
+/// The file system of the running machine for readers in the background, such as a file
+/// manager's thumbnailer: its readings take no share modes, so that they never make the
+/// browser's exclusive open test fail on a file the user clicks at that moment.
+FileSystem& RealFileSystemWithoutShareModes();
+
 }  // namespace tarvik::platform

@@ -9,6 +9,8 @@ namespace tarvik::platform {
 /// with RENAME_NOREPLACE for a move that never replaces.
 class PosixFileSystem final : public FileSystem {
  public:
+  explicit PosixFileSystem(ShareModes shareModes = ShareModes::kTaken) : shareModes_(shareModes) {}
+
   std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   std::uint32_t GetFileAttributes(const std::string& path) override;
@@ -16,6 +18,9 @@ class PosixFileSystem final : public FileSystem {
   bool DeleteFile(const std::string& path) override;
   bool CopyFile(const std::string& from, const std::string& to) override;
   bool MoveFile(const std::string& from, const std::string& to) override;
+
+ private:
+  ShareModes shareModes_;
 };
 
 }  // namespace tarvik::platform

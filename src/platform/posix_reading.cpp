@@ -58,8 +58,10 @@ std::unique_ptr<ReadableFile> PosixFileSystem::OpenForReading(const std::string&
 
   // The exclusive open test: nobody else may hold the file. Then the reading open's
   // share mode: others may read, not write.
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
-  if (::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) return nullptr;
+  if (shareModes_ == ShareModes::kTaken) {
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+    if (::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) return nullptr;
+  }
 
   return std::make_unique<PosixReadableFile>(std::move(fd), status.st_size,
                                              PackDosDateTime(status.st_mtime));
@@ -72,6 +74,11 @@ bool PosixFileSystem::FileExists(const std::string& path) {
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem fileSystem;
+  return fileSystem;
+}
+
+FileSystem& RealFileSystemWithoutShareModes() {
+  static PosixFileSystem fileSystem(ShareModes::kIgnored);
   return fileSystem;
 }
 

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     return kExitNoThumbnail;
   }
 
-  const cli::Examination examination = cli::Examine(*path, platform::RealFileSystem());
+  const cli::Examination examination = cli::Examine(*path, platform::RealFileSystemWithoutShareModes());
   if (examination.readError || !examination.result || !cli::IsValidVerdict(*examination.result) ||
       !examination.pictures) {
     // Damaged and foreign files are no failure of ours, just files without a picture.

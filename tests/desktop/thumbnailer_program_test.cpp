@@ -1,12 +1,15 @@
-// tarvik-thumbnailer run as a thumbnailing service runs it: exit status, and a picture
-// only for valid files.
+// tarvik-thumbnailer run as a thumbnailing service runs it: exit status, a picture only
+// for valid files, and readings that take no locks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <QImage>
 #include <QString>
 
 #include <filesystem>
 
+#include "platform/unique_fd.h"
 #include "run_program.h"
 #include "samples/map_builder.h"
 #include "support/test_files.h"
@@ -78,6 +81,14 @@ TEST_F(ThumbnailerTest, NamesThatLookLikeOptionsAreFiles) {
     EXPECT_EQ(QImage(QString::fromStdString(folder.File("-out.png"))).size(), QSize(64, 64)) << arguments[3];
     fs::remove(folder.File("-out.png"));
   }
+}
+
+TEST_F(ThumbnailerTest, ReadsAFileAnotherProgramHoldsWithoutLockingItItself) {
+  const std::string map = folder.Write("held.pud", ScenarioBuilder().Build());
+  const platform::UniqueFd other(::open(map.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
+  const auto run = Thumbnail(map, 128, folder.File("thumbnail.png"));
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
 }
 
 TEST_F(ThumbnailerTest, OutputThatCannotBeWrittenFailsAndLeavesNothing) {

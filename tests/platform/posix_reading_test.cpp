@@ -1,5 +1,5 @@
 // Opening for reading on the real kernel: flock(2) as the share modes, files that are no
-// files, and an open that changes nothing.
+// files, and an open that changes nothing; readings in the background take no share modes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -43,6 +43,21 @@ TEST_F(PosixReadingTest, OthersMayReadButNotWriteWhileWeRead) {
   EXPECT_EQ(::flock(other.Get(), LOCK_SH | LOCK_NB), 0) << "a second reader is welcome";
   std::array<std::byte, 10> bytes{};
   EXPECT_EQ(reader->ReadAt(0, bytes), 10u);
+}
+
+TEST_F(PosixReadingTest, ReadingsWithoutShareModesNeitherShutOutNorAreShutOut) {
+  const std::string path = Write("THUMB.PUD", PatternBytes(10));
+  platform::FileSystem& background = platform::RealFileSystemWithoutShareModes();
+  const auto thumbnailing = background.OpenForReading(path);
+  ASSERT_NE(thumbnailing, nullptr);
+  EXPECT_NE(fs_.OpenForReading(path), nullptr) << "the browser's exclusive open test still passes";
+
+  const platform::UniqueFd other = OpenElsewhere(path);
+  ASSERT_EQ(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
+  const auto whileHeld = background.OpenForReading(path);
+  ASSERT_NE(whileHeld, nullptr);
+  std::array<std::byte, 10> bytes{};
+  EXPECT_EQ(whileHeld->ReadAt(0, bytes), 10u);
 }
 
 TEST_F(PosixReadingTest, FifoIsNoFileAndDoesNotBlock) {
