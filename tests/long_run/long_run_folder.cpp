@@ -1,5 +1,6 @@
 #include "long_run_folder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
@@ -43,9 +44,11 @@ std::vector<Original> Originals(const fs::path& realData) {
   for (const char* collection : {"wargus", "war2tools"}) {
     const fs::path folder = realData / collection;
     if (realData.empty() || !fs::is_directory(folder)) continue;
+    std::vector<fs::path> maps;  // sorted, so that every run changes the same maps the same way
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-      if (entry.is_regular_file() && entry.path().extension() == ".pud")
-        originals.push_back({entry.path().filename().string(), ReadWhole(entry.path()), true});
+      if (entry.is_regular_file() && entry.path().extension() == ".pud") maps.push_back(entry.path());
+    std::sort(maps.begin(), maps.end());
+    for (const fs::path& map : maps) originals.push_back({map.filename().string(), ReadWhole(map), true});
   }
   for (fuzz::SeedMap& seed : fuzz::BranchSeedMaps()) originals.push_back({seed.name, std::move(seed.bytes), false});
   return originals;
