@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "bench_maps.h"
-#include "core/user_file_reader.h"
+#include "cli/examination.h"
 #include "minimap/renderer.h"
 #include "ui/Abouttxt/about_form.h"
 #include "ui/controls/image_box.h"
@@ -24,25 +24,6 @@
 namespace {
 
 constexpr int kMoves = 10000;
-
-/// Keeps the minimap pictures of the map it reads.
-class DrawingListener final : public tarvik::TReadListener {
- public:
-  explicit DrawingListener(tarvik::TUserFileInfo& info) : info_(info) {}
-  void OnWarning(const std::string&) override {}
-  void OnDescription(const std::string&) override {}
-  void OnDimensions(const std::string&) override {}
-  void OnEra(const std::string&) override {}
-  void OnDrawMinimap(const tarvik::TMinimapRequest& request) override {
-    pictures = tarvik::RenderMinimap(request, info_);
-  }
-  void OnVerdict(tarvik::TReadResult, const std::string&) override {}
-
-  tarvik::MinimapPictures pictures;
-
- private:
-  tarvik::TUserFileInfo& info_;
-};
 
 /// A browser window holding one drawn map.
 class BenchBrowser final : public tarvik::ui::BrowserAccess {
@@ -76,13 +57,13 @@ std::unique_ptr<BenchBrowser> BrowserWithAMap() {
   const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "tarvik-zoom-bench";
   std::filesystem::create_directories(scratch);
   for (const tarvik::bench::BenchMap& map : tarvik::bench::BenchMaps(scratch)) {
+    const tarvik::cli::Examination examination =
+        tarvik::cli::Examine(map.path.string(), tarvik::platform::RealFileSystem());
+    if (examination.result != tarvik::TReadResult::ValidScenario || examination.info.Dimension != 128) continue;
     auto browser = std::make_unique<BenchBrowser>();
-    DrawingListener listener(browser->info);
-    if (tarvik::ReadUserFile(map.path.string(), browser->info, listener) != tarvik::TReadResult::ValidScenario ||
-        browser->info.Dimension != 128)
-      continue;
+    browser->info = examination.info;
     browser->info.MapValid = true;
-    browser->combined = ToQImage(listener.pictures.Combined);
+    browser->combined = ToQImage(examination.pictures->Combined);
     std::fprintf(stderr, "zoom view of %s\n", map.name.c_str());
     return browser;
   }

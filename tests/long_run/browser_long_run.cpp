@@ -26,6 +26,7 @@
 
 #include "long_run_folder.h"
 #include "platform/desktop/message_box.h"
+#include "support/test_files.h"
 #include "ui/Abouttxt/about_form.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/file_list_box.h"
@@ -140,9 +141,8 @@ void ClickThroughFolder(tarvik::ui::ProgramWindows& windows, Tally& tally) {
 
 int Run(const Options& options, const fs::path& folder) {
   std::fprintf(stderr, "writing %d files into %s\n", options.files, folder.c_str());
-  const char* realData = std::getenv("TARVIK_REALDATA");
   const tarvik::long_run::FolderMakeup makeup =
-      tarvik::long_run::WriteLongRunFolder(folder, realData ? realData : "", options.files);
+      tarvik::long_run::WriteLongRunFolder(folder, tarvik::test::RealDataDir().value_or(fs::path()), options.files);
   if (UnderLeakSanitizer()) std::printf("LeakSanitizer looks for lost memory at the end\n");
   std::printf("folder: %d real maps, %d generated maps, %d damaged copies, %d files of random bytes\n",
               makeup.realMaps, makeup.generatedMaps, makeup.changedFiles, makeup.foreignFiles);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "seed_maps.h"
+#include "support/test_files.h"
 
 namespace tarvik::long_run {
 namespace {
@@ -24,14 +25,6 @@ struct Original {
   Bytes bytes;
   bool real = false;
 };
-
-Bytes ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> chars{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  Bytes bytes(chars.size());
-  for (std::size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<std::byte>(chars[i]);
-  return bytes;
-}
 
 void WriteWhole(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -48,7 +41,7 @@ std::vector<Original> Originals(const fs::path& realData) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
       if (entry.is_regular_file() && entry.path().extension() == ".pud") maps.push_back(entry.path());
     std::sort(maps.begin(), maps.end());
-    for (const fs::path& map : maps) originals.push_back({map.filename().string(), ReadWhole(map), true});
+    for (const fs::path& map : maps) originals.push_back({map.filename().string(), test::ReadFileBytes(map), true});
   }
   for (fuzz::SeedMap& seed : fuzz::BranchSeedMaps()) originals.push_back({seed.name, std::move(seed.bytes), false});
   return originals;
