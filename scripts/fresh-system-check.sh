@@ -8,18 +8,10 @@ mode=${1:-test}
 base=${2:-/var/tmp/tarvik-bookworm-base}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ ! -d "$base" ]; then
-  debootstrap --variant=minbase bookworm "$base" http://deb.debian.org/debian
-fi
-try=$(mktemp -d /var/tmp/tarvik-fresh-XXXXXX)
-cp -a "$base/." "$try/"
-cleanup() {
-  for m in dev/pts dev proc sys; do umount -l "$try/$m" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-mount --bind /dev "$try/dev"; mount --bind /dev/pts "$try/dev/pts"
-mount -t proc proc "$try/proc"; mount -t sysfs sys "$try/sys"
-cp /etc/resolv.conf "$try/etc/resolv.conf"
+source "$repo/scripts/fresh-rootfs.sh"
+trap unmount_rootfs EXIT
+fresh_rootfs "$base" tarvik-fresh
+try=$ROOTFS
 
 mkdir -p "$try/work"
 git clone -q "$repo" "$try/work/main"

@@ -20,19 +20,14 @@ if command -v lintian >/dev/null; then
   [ "$status" -eq 0 ] || { echo "FAILED: lintian found faults"; exit 1; }
 fi
 
-if [ ! -d "$base" ]; then
-  debootstrap --variant=minbase bookworm "$base" http://deb.debian.org/debian
-fi
-try=$(mktemp -d /var/tmp/tarvik-deb-XXXXXX)
-cp -a "$base/." "$try/"
+source "$(dirname "$0")/../../scripts/fresh-rootfs.sh"
 cleanup() {
-  for m in dev/pts dev proc sys; do umount -l "$try/$m" 2>/dev/null || true; done
-  rm -rf "$try"
+  unmount_rootfs
+  if [ -n "$ROOTFS" ]; then rm -rf "$ROOTFS"; fi
 }
 trap cleanup EXIT
-mount --bind /dev "$try/dev"; mount --bind /dev/pts "$try/dev/pts"
-mount -t proc proc "$try/proc"; mount -t sysfs sys "$try/sys"
-cp /etc/resolv.conf "$try/etc/resolv.conf"
+fresh_rootfs "$base" tarvik-deb
+try=$ROOTFS
 cp "$deb" "$try/tmp/"
 map=""
 if [ -f "$realdata/wargus/(4)smile.pud" ]; then
