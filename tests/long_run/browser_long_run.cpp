@@ -6,8 +6,10 @@
 // nothing is lost at the end.
 //
 //   tarvik_browser_long_run [--files N] [--passes N] [--folder DIR] [--max-growth KIB]
+//                           [--picture PNG]
 //
 // Without --folder the files go into a temporary folder that is removed at the end.
+// --picture saves the browser window as the last pass left it.
 #include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -42,6 +44,7 @@ struct Options {
   int passes = 10;
   fs::path folder;  ///< empty: a temporary one
   long maxGrowthKibPerPass = 2;  ///< what the heap may gain a pass once warm
+  std::string picture;           ///< where to save the window at the end; empty: nowhere
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -51,6 +54,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     else if (name == "--passes") options.passes = std::atoi(value.c_str());
     else if (name == "--folder") options.folder = value;
     else if (name == "--max-growth") options.maxGrowthKibPerPass = std::atol(value.c_str());
+    else if (name == "--picture") options.picture = fs::absolute(value).string();
     else return false;
   }
   return argc % 2 == 1 && options.files > 0 && options.passes > 0;
@@ -172,6 +176,8 @@ int Run(const Options& options, const fs::path& folder) {
       PrintSample(pass, tally.clicks, samples.back());
       std::fflush(stdout);
     }
+    if (!options.picture.empty() && !windows.OpenWar().grab().save(QString::fromStdString(options.picture)))
+      std::fprintf(stderr, "could not save %s\n", options.picture.c_str());
   }
   std::printf("clicks: %ld valid, %ld damaged, %ld no user file, %ld not read; %d message boxes\n", tally.valid,
               tally.damaged, tally.other, tally.unread, messageBoxes);
@@ -184,13 +190,14 @@ int Run(const Options& options, const fs::path& folder) {
   if (listed != options.files) fail("the file list shows " + std::to_string(listed) + " files");
   if (tally.unread != 0) fail("clicks that read no file");
   if (messageBoxes != 0) fail("message boxes came up");
-  // The first pass fills the caches (fonts, pictures); from the second on the heap must hold still.
-  const std::size_t warm = samples.size() > 2 ? 1 : 0;
+  // The first pass fills the caches (fonts, pictures); from the second on the heap must
+  // hold still. One pass alone says nothing about that.
+  constexpr std::size_t warm = 1;
   if (samples.back().heapKib >= 0 && samples.size() - 1 > warm) {
     const long growth = samples.back().heapKib - samples[warm].heapKib;
     const long passes = static_cast<long>(samples.size() - 1 - warm);
-    std::printf("heap after pass %zu: %ld KiB; growth since: %ld KiB over %ld passes\n", warm, samples[warm].heapKib,
-                growth, passes);
+    std::printf("heap after pass 1: %ld KiB; growth since: %ld KiB over %ld passes\n", samples[warm].heapKib, growth,
+                passes);
     if (growth > options.maxGrowthKibPerPass * passes) fail("the heap grows from pass to pass");
   }
   return failed ? 1 : 0;
@@ -205,7 +212,8 @@ int main(int argc, char** argv) {
   tarvik::ui::ApplyClassicLook(application);
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s [--files N] [--passes N] [--folder DIR] [--max-growth KIB]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--files N] [--passes N] [--folder DIR] [--max-growth KIB] [--picture PNG]\n",
+                 argv[0]);
     return 2;
   }
   const bool temporary = options.folder.empty();
