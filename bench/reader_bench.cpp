@@ -5,7 +5,7 @@
 // disturb less than the wall clock.
 //
 //   PlainRead/<file>        open, fstat, read the whole file, close
-//   ReadAndRender/<file>    ReadUserFile drawing every minimap it asks for (as tarvik-info)
+//   ReadAndRender/<file>    the examination of tarvik-info: ReadUserFile drawing every minimap
 //   ReadUserFile/<file>     ReadUserFile alone, ignoring the drawing requests
 //   RenderMinimap/<file>    RenderMinimap alone, on bytes already in memory
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -21,36 +22,16 @@
 
 #include "bench_maps.h"
 #include "core/user_file_reader.h"
+#include "examine/examination.h"
 #include "minimap/renderer.h"
 
 namespace {
 
 using tarvik::bench::BenchMap;
 
-/// Ignores the panel texts; draws the minimap only when asked to.
-class BenchListener final : public tarvik::TReadListener {
- public:
-  BenchListener(tarvik::TUserFileInfo& info, bool draw) : info_(info), draw_(draw) {}
-
-  void OnWarning(const std::string&) override {}
-  void OnDescription(const std::string&) override {}
-  void OnDimensions(const std::string&) override {}
-  void OnEra(const std::string&) override {}
-  void OnDrawMinimap(const tarvik::TMinimapRequest& request) override {
-    if (!draw_) return;
-    auto pictures = tarvik::RenderMinimap(request, info_);
-    benchmark::DoNotOptimize(pictures);
-  }
-  void OnVerdict(tarvik::TReadResult, const std::string&) override {}
-
- private:
-  tarvik::TUserFileInfo& info_;
-  bool draw_;
-};
-
 /// The plain reading, straight through the system calls, into a buffer of the file's size
 /// as the reader allocates one.
-std::size_t PlainRead(const char* path) {
+std::vector<std::byte> PlainRead(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error(std::string("cannot open ") + path);
   struct stat status {};
@@ -63,47 +44,49 @@ std::size_t PlainRead(const char* path) {
     done += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  benchmark::DoNotOptimize(bytes.data());
-  return done;
+  bytes.resize(done);
+  return bytes;
 }
 
 void BM_PlainRead(benchmark::State& state, const BenchMap& map) {
   const std::string path = map.path.string();
-  for (auto _ : state) benchmark::DoNotOptimize(PlainRead(path.c_str()));
-}
-
-void BM_ReadUserFile(benchmark::State& state, const BenchMap& map, bool draw) {
-  const std::string path = map.path.string();
   for (auto _ : state) {
-    tarvik::TUserFileInfo info;
-    BenchListener listener(info, draw);
-    benchmark::DoNotOptimize(tarvik::ReadUserFile(path, info, listener));
+    auto bytes = PlainRead(path.c_str());
+    benchmark::DoNotOptimize(bytes.data());
   }
 }
 
-/// What the reader asked the renderer to draw, with a copy of the bytes it drew from.
+void BM_ReadAndRender(benchmark::State& state, const BenchMap& map) {
+  const std::string path = map.path.string();
+  for (auto _ : state) {
+    auto examination = tarvik::examine::Examine(path, tarvik::platform::RealFileSystem());
+    benchmark::DoNotOptimize(examination);
+  }
+}
+
+void BM_ReadUserFile(benchmark::State& state, const BenchMap& map) {
+  const std::string path = map.path.string();
+  tarvik::TReadListener ignoringEverything;
+  for (auto _ : state) {
+    tarvik::TUserFileInfo info;
+    benchmark::DoNotOptimize(tarvik::ReadUserFile(path, info, ignoringEverything));
+  }
+}
+
+/// What the reader asked the renderer to draw, with the bytes it draws from.
 struct CapturedRequest {
   tarvik::TMinimapRequest request;
   std::vector<std::byte> bytes;
 };
 
 std::optional<CapturedRequest> CaptureRequest(const BenchMap& map) {
-  class Capture final : public tarvik::TReadListener {
-   public:
-    void OnWarning(const std::string&) override {}
-    void OnDescription(const std::string&) override {}
-    void OnDimensions(const std::string&) override {}
-    void OnEra(const std::string&) override {}
-    void OnDrawMinimap(const tarvik::TMinimapRequest& request) override {
-      captured = CapturedRequest{request, {request.FileBytes.begin(), request.FileBytes.end()}};
-    }
-    void OnVerdict(tarvik::TReadResult, const std::string&) override {}
-    std::optional<CapturedRequest> captured;
-  } capture;
-  tarvik::TUserFileInfo info;
-  tarvik::ReadUserFile(map.path.string(), info, capture);
-  if (capture.captured) capture.captured->request.FileBytes = capture.captured->bytes;
-  return std::move(capture.captured);
+  using tarvik::examine::ListenerCall;
+  const std::string path = map.path.string();
+  const auto calls = tarvik::examine::Examine(path, tarvik::platform::RealFileSystem()).calls;
+  const auto drawing = std::find_if(calls.begin(), calls.end(),
+                                    [](const ListenerCall& call) { return call.kind == ListenerCall::Kind::Minimap; });
+  if (drawing == calls.end()) return std::nullopt;
+  return CapturedRequest{drawing->request, PlainRead(path.c_str())};
 }
 
 void BM_RenderMinimap(benchmark::State& state, const CapturedRequest& captured) {
@@ -164,10 +147,11 @@ int main(int argc, char** argv) {
 
   for (const BenchMap& map : maps) {
     benchmark::RegisterBenchmark(("PlainRead/" + map.name).c_str(), BM_PlainRead, map);
-    benchmark::RegisterBenchmark(("ReadAndRender/" + map.name).c_str(), BM_ReadUserFile, map, true);
-    benchmark::RegisterBenchmark(("ReadUserFile/" + map.name).c_str(), BM_ReadUserFile, map, false);
+    benchmark::RegisterBenchmark(("ReadAndRender/" + map.name).c_str(), BM_ReadAndRender, map);
+    benchmark::RegisterBenchmark(("ReadUserFile/" + map.name).c_str(), BM_ReadUserFile, map);
     if (auto captured = CaptureRequest(map)) {
       requests.push_back(std::move(*captured));
+      requests.back().request.FileBytes = requests.back().bytes;
       benchmark::RegisterBenchmark(("RenderMinimap/" + map.name).c_str(), BM_RenderMinimap,
                                    std::cref(requests.back()));
     }

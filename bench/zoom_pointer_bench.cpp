@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "bench_maps.h"
-#include "cli/examination.h"
+#include "examine/examination.h"
 #include "minimap/renderer.h"
 #include "ui/Abouttxt/about_form.h"
 #include "ui/controls/image_box.h"
@@ -57,8 +57,8 @@ std::unique_ptr<BenchBrowser> BrowserWithAMap() {
   const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "tarvik-zoom-bench";
   std::filesystem::create_directories(scratch);
   for (const tarvik::bench::BenchMap& map : tarvik::bench::BenchMaps(scratch)) {
-    const tarvik::cli::Examination examination =
-        tarvik::cli::Examine(map.path.string(), tarvik::platform::RealFileSystem());
+    const tarvik::examine::Examination examination =
+        tarvik::examine::Examine(map.path.string(), tarvik::platform::RealFileSystem());
     if (examination.result != tarvik::TReadResult::ValidScenario || examination.info.Dimension != 128) continue;
     auto browser = std::make_unique<BenchBrowser>();
     browser->info = examination.info;

@@ -1,5 +1,5 @@
-// libFuzzer target: arbitrary bytes as a user file, through ReadUserFile and every
-// RenderMinimap the reader asks for, as the window and tarvik-info run them.
+// libFuzzer target: arbitrary bytes as a user file, examined as tarvik-info does: through
+// ReadUserFile and every RenderMinimap the reader asks for.
 //
 // Besides crashes and sanitizer reports it stops on a broken promise of the reading: a
 // read error although the file system never fails (the reader or the renderer looked past
@@ -10,80 +10,59 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <random>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/user_file_reader.h"
-#include "minimap/renderer.h"
+#include "examine/examination.h"
 #include "one_file_system.h"
-#include "platform/read_error.h"
 
 namespace {
 
 using tarvik::TReadResult;
-
-bool IsValid(TReadResult result) {
-  return result == TReadResult::ValidScenario || result == TReadResult::ValidSavegame;
-}
+using tarvik::examine::ListenerCall;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "tarvik_reader_fuzz: %s\n", what);
   std::abort();
 }
 
-/// Draws every requested minimap and keeps what the checks below need.
-class DrawingListener final : public tarvik::TReadListener {
- public:
-  explicit DrawingListener(tarvik::TUserFileInfo& info) : info_(info) {}
-
-  void OnWarning(const std::string&) override {}
-  void OnDescription(const std::string&) override {}
-  void OnDimensions(const std::string&) override {}
-  void OnEra(const std::string&) override {}
-
-  void OnDrawMinimap(const tarvik::TMinimapRequest& request) override {
-    const tarvik::MinimapPictures pictures = tarvik::RenderMinimap(request, info_);
-    for (const auto* picture : {&pictures.Combined, &pictures.Terrain, &pictures.Units})
-      if (picture->Width() != tarvik::kMinimapSize || picture->Height() != tarvik::kMinimapSize)
-        Fail("a minimap picture is not 128 x 128");
-    ++drawings;
-  }
-
-  void OnVerdict(TReadResult verdict, const std::string&) override {
-    lastVerdict = verdict;
-    if (IsValid(verdict)) ++validVerdicts;
-  }
-
-  int drawings = 0;
-  int validVerdicts = 0;
-  std::optional<TReadResult> lastVerdict;
-
- private:
-  tarvik::TUserFileInfo& info_;
-};
+int Count(const std::vector<ListenerCall>& calls, bool (*counts)(const ListenerCall&)) {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(), counts));
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tarvik::fuzz::OneFileSystem fileSystem({reinterpret_cast<const std::byte*>(data), size});
-  tarvik::TUserFileInfo info;
-  DrawingListener listener(info);
-
-  TReadResult result;
-  try {
-    result = tarvik::ReadUserFile("fuzz/input.pud", info, listener, fileSystem);
-  } catch (const tarvik::platform::ReadError& error) {
+  const tarvik::examine::Examination examination = tarvik::examine::Examine("fuzz/input.pud", fileSystem);
+  if (examination.readError) {
     std::fprintf(stderr, "tarvik_reader_fuzz: read error on bytes that read fine: %s\n",
-                 error.what());
+                 examination.readError->c_str());
     std::abort();
   }
 
-  if (result == TReadResult::CannotOpen) Fail("a file that opens gave CannotOpen");
-  if (listener.lastVerdict != result) Fail("the result is not the last verdict reported");
-  if (listener.drawings != listener.validVerdicts) Fail("drawings and valid verdicts differ");
-  if (info.MapValid != (listener.validVerdicts > 0)) Fail("MapValid disagrees with the verdicts");
+  const auto& calls = examination.calls;
+  const auto lastVerdict = std::find_if(calls.rbegin(), calls.rend(), [](const ListenerCall& call) {
+    return call.kind == ListenerCall::Kind::Verdict;
+  });
+  const int drawings =
+      Count(calls, [](const ListenerCall& call) { return call.kind == ListenerCall::Kind::Minimap; });
+  const int validVerdicts = Count(calls, [](const ListenerCall& call) {
+    return call.kind == ListenerCall::Kind::Verdict && tarvik::IsValidVerdict(call.verdict);
+  });
+
+  if (examination.result == TReadResult::CannotOpen) Fail("a file that opens gave CannotOpen");
+  if (lastVerdict == calls.rend() || lastVerdict->verdict != examination.result)
+    Fail("the result is not the last verdict reported");
+  if (drawings != validVerdicts) Fail("drawings and valid verdicts differ");
+  if (examination.info.MapValid != (validVerdicts > 0)) Fail("MapValid disagrees with the verdicts");
+  if (const auto& pictures = examination.pictures)
+    for (const auto* picture : {&pictures->Combined, &pictures->Terrain, &pictures->Units})
+      if (picture->Width() != tarvik::kMinimapSize || picture->Height() != tarvik::kMinimapSize)
+        Fail("a minimap picture is not 128 x 128");
   return 0;
 }
 

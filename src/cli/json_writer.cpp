@@ -78,7 +78,7 @@ void AppendDamage(DamageReason damage, std::string& out) {
   object.String("text", DamageReasonText(damage));
 }
 
-void AppendRecord(const Examination& e, ObjectWriter& object) {
+void AppendRecord(const examine::Examination& e, ObjectWriter& object) {
   const TUserFileInfo& info = e.info;
   AppendDamage(info.Damage, object.Key("damage"));
   object.String("description", Windows1252ToUtf8(info.Description));
@@ -152,7 +152,7 @@ bool AppendJsonBytes(std::string_view bytes, std::string& out) {
   return exact;
 }
 
-void AppendJson(const Examination& e, std::string& out) {
+void AppendJson(const examine::Examination& e, std::string& out) {
   {
     ObjectWriter object(out);
     object.String("type", "file");

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/examination.h"
+#include "examine/examination.h"
 #include "cli/verdict_tally.h"
 
 namespace tarvik::cli {
@@ -24,7 +24,7 @@ bool AppendJsonBytes(std::string_view bytes, std::string& out);
 ///    "map_valid":b,"players":[8 objects],"gold_mines":n,"gold_total":n,
 ///    "oil_patches":n,"oil_total":n}
 /// The record fields carry the values the trace prints for the same file.
-void AppendJson(const Examination& examination, std::string& out);
+void AppendJson(const examine::Examination& examination, std::string& out);
 
 /// Appends the closing line {"type":"summary","files":n,"verdicts":{...},"read_errors":n}
 /// with a count for every verdict name, zeros included.

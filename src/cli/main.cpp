@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/examination.h"
 #include "cli/file_walk.h"
 #include "cli/json_writer.h"
 #include "cli/options.h"
-#include "cli/png_export.h"
 #include "cli/progress_bar.h"
 #include "cli/summary_writer.h"
 #include "cli/trace_writer.h"
 #include "cli/verdict_tally.h"
 #include "core/path_text.h"
+#include "examine/examination.h"
+#include "png/png_export.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class Terminal {
   bool stdoutIsTerminal_ = false;
 };
 
-void AppendFileOutput(Options::Output output, const tarvik::cli::Examination& examination,
+void AppendFileOutput(Options::Output output, const tarvik::examine::Examination& examination,
                       std::string& out) {
   switch (output) {
     case Options::Output::Trace: tarvik::cli::AppendTrace(examination, out); break;
@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   std::string out;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i];
-    const Examination examination = Examine(path, tarvik::platform::RealFileSystem());
+    const tarvik::examine::Examination examination =
+        tarvik::examine::Examine(path, tarvik::platform::RealFileSystem());
     if (examination.Unreadable()) status = kExitUnreadable;
     if (examination.result == tarvik::TReadResult::CannotOpen && IsFolder(path))
       terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
     terminal.Output(out);
 
     if (options->pngDirectory && examination.pictures && !examination.readError) {
-      if (!WritePictures(*examination.pictures, *options->pngDirectory,
-                         tarvik::FileNameOf(path), error)) {
+      if (!tarvik::png::WritePictures(*examination.pictures, *options->pngDirectory,
+                                      tarvik::FileNameOf(path), error)) {
         terminal.Problem(PrintablePath(error));
         status = kExitUnreadable;
       }

@@ -14,12 +14,4 @@ std::string_view VerdictText(TReadResult result) {
   return "";
 }
 
-bool IsValidVerdict(TReadResult result) {
-  return result == TReadResult::ValidScenario || result == TReadResult::ValidSavegame;
-}
-
-bool IsWarcraftVerdict(TReadResult result) {
-  return result != TReadResult::CannotOpen && result != TReadResult::NotWarcraftFile;
-}
-
 }  // namespace tarvik::cli

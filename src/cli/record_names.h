@@ -16,10 +16,4 @@ inline constexpr TReadResult kAllVerdicts[] = {
 /// A verdict in words for people ("valid scenario", "no Warcraft II file", ...).
 std::string_view VerdictText(TReadResult result);
 
-/// True for the two verdicts of a file that passed its kind test without damage.
-bool IsValidVerdict(TReadResult result);
-
-/// True for the verdicts of a file that passed a kind test, damaged or not.
-bool IsWarcraftVerdict(TReadResult result);
-
 }  // namespace tarvik::cli

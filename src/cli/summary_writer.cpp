@@ -53,7 +53,7 @@ std::string PrintablePath(std::string_view path) {
   return out;
 }
 
-void AppendSummary(const Examination& e, std::string& out) {
+void AppendSummary(const examine::Examination& e, std::string& out) {
   out += PrintablePath(e.path) + "\n";
   if (e.readError) {
     out += "  Error:       " + PrintableText(*e.readError) + "\n\n";

@@ -17,27 +17,27 @@ void Line(std::string& out, std::initializer_list<std::string_view> fields) {
 
 std::string Number(std::int64_t value) { return IntToText(static_cast<std::int32_t>(value)); }
 
-std::string_view KindName(ListenerCall::Kind kind) {
+std::string_view KindName(examine::ListenerCall::Kind kind) {
   switch (kind) {
-    case ListenerCall::Kind::Warning: return "warning";
-    case ListenerCall::Kind::Description: return "description";
-    case ListenerCall::Kind::Dimensions: return "dimensions";
-    case ListenerCall::Kind::Era: return "era";
-    case ListenerCall::Kind::Minimap: return "minimap";
-    case ListenerCall::Kind::Verdict: return "verdict";
+    case examine::ListenerCall::Kind::Warning: return "warning";
+    case examine::ListenerCall::Kind::Description: return "description";
+    case examine::ListenerCall::Kind::Dimensions: return "dimensions";
+    case examine::ListenerCall::Kind::Era: return "era";
+    case examine::ListenerCall::Kind::Minimap: return "minimap";
+    case examine::ListenerCall::Kind::Verdict: return "verdict";
   }
   return "";
 }
 
-void AppendCall(const ListenerCall& call, std::string& out) {
+void AppendCall(const examine::ListenerCall& call, std::string& out) {
   switch (call.kind) {
-    case ListenerCall::Kind::Minimap: {
+    case examine::ListenerCall::Kind::Minimap: {
       const auto& r = call.request;
       Line(out, {"minimap", Number(r.MapOffset), Number(r.UnitOffset), Number(r.Dimension),
                  Number(r.Tileset), r.IsScenario ? "scenario" : "savegame"});
       break;
     }
-    case ListenerCall::Kind::Verdict:
+    case examine::ListenerCall::Kind::Verdict:
       Line(out, {"verdict", ReadResultName(call.verdict), EscapeTraceText(call.text)});
       break;
     default:
@@ -80,7 +80,7 @@ std::string EscapeTraceText(std::string_view text) {
   return out;
 }
 
-void AppendTrace(const Examination& examination, std::string& out) {
+void AppendTrace(const examine::Examination& examination, std::string& out) {
   Line(out, {"file", EscapeTraceText(examination.path)});
   for (const auto& call : examination.calls) AppendCall(call, out);
   if (examination.readError) {

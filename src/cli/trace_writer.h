@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/examination.h"
+#include "examine/examination.h"
 
 namespace tarvik::cli {
 
@@ -13,6 +13,6 @@ std::string EscapeTraceText(std::string_view text);
 
 /// Appends the trace lines of one examined file to `out`. The format is a stable
 /// interface that scripts rely on; see docs/trace-format.md.
-void AppendTrace(const Examination& examination, std::string& out);
+void AppendTrace(const examine::Examination& examination, std::string& out);
 
 }  // namespace tarvik::cli

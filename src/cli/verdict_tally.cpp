@@ -17,7 +17,7 @@ void AppendCountLine(std::string_view label, int count, std::string& out) {
 
 }  // namespace
 
-void VerdictTally::Add(const Examination& examination) {
+void VerdictTally::Add(const examine::Examination& examination) {
   ++files_;
   if (examination.readError || !examination.result)
     ++readErrors_;

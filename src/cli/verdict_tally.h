@@ -3,14 +3,14 @@
 #include <array>
 #include <string>
 
-#include "cli/examination.h"
+#include "examine/examination.h"
 
 namespace tarvik::cli {
 
 /// How many examined files ended in each verdict, for the closing summary.
 class VerdictTally {
  public:
-  void Add(const Examination& examination);
+  void Add(const examine::Examination& examination);
 
   int Files() const { return files_; }
   int Count(TReadResult verdict) const { return counts_[static_cast<std::size_t>(verdict)]; }

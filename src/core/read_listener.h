@@ -21,6 +21,12 @@ enum class TReadResult {
 /// The verdict's name, as the command line's trace writes it.
 std::string_view ReadResultName(TReadResult result);
 
+/// True for the two verdicts of a file that passed its kind test without damage.
+bool IsValidVerdict(TReadResult result);
+
+/// True for the verdicts of a file that passed a kind test, damaged or not.
+bool IsWarcraftVerdict(TReadResult result);
+
 /// What the minimap renderer is asked to draw.
 struct TMinimapRequest {
   std::string Path;
@@ -35,17 +41,18 @@ struct TMinimapRequest {
 };
 
 /// Whoever shows what the reader finds: the browser window, the command line, a test.
-/// The reader calls it synchronously, in the order in which the texts become known.
+/// The reader calls it synchronously, in the order in which the texts become known. Every
+/// call does nothing unless overridden: a listener states only what it listens to.
 class TReadListener {
  public:
   virtual ~TReadListener() = default;
-  virtual void OnWarning(const std::string& text) = 0;
-  virtual void OnDescription(const std::string& text) = 0;
-  virtual void OnDimensions(const std::string& text) = 0;
-  virtual void OnEra(const std::string& text) = 0;
+  virtual void OnWarning(const std::string& /*text*/) {}
+  virtual void OnDescription(const std::string& /*text*/) {}
+  virtual void OnDimensions(const std::string& /*text*/) {}
+  virtual void OnEra(const std::string& /*text*/) {}
   /// Draw the minimap now; the reading goes on when this returns.
-  virtual void OnDrawMinimap(const TMinimapRequest& request) = 0;
-  virtual void OnVerdict(TReadResult verdict, const std::string& statusText) = 0;
+  virtual void OnDrawMinimap(const TMinimapRequest& /*request*/) {}
+  virtual void OnVerdict(TReadResult /*verdict*/, const std::string& /*statusText*/) {}
 };
 
 }  // namespace tarvik

@@ -46,6 +46,14 @@ std::string_view ReadResultName(TReadResult result) {
   return "";
 }
 
+bool IsValidVerdict(TReadResult result) {
+  return result == TReadResult::ValidScenario || result == TReadResult::ValidSavegame;
+}
+
+bool IsWarcraftVerdict(TReadResult result) {
+  return result != TReadResult::CannotOpen && result != TReadResult::NotWarcraftFile;
+}
+
 TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadListener& listener,
                          platform::FileSystem& fileSystem) {
   info.SelectedPath = path;

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/examination.h"
-#include "cli/png_export.h"
-#include "cli/record_names.h"
+#include "examine/examination.h"
+#include "png/png_export.h"
 #include "thumbnailer/thumbnail.h"
 
 namespace {
@@ -89,15 +88,15 @@ int main(int argc, char** argv) {
     return kExitNoThumbnail;
   }
 
-  const cli::Examination examination = cli::Examine(*path, platform::RealFileSystemWithoutShareModes());
-  if (examination.readError || !examination.result || !cli::IsValidVerdict(*examination.result) ||
-      !examination.pictures) {
+  const examine::Examination examination =
+      examine::Examine(*path, platform::RealFileSystemWithoutShareModes());
+  if (!examination.Valid()) {
     // Damaged and foreign files are no failure of ours, just files without a picture.
     return kExitNoThumbnail;
   }
   const Image thumbnail = thumbnailer::ScaleNearest(
       examination.pictures->Combined, thumbnailer::ThumbnailEdge(request.size));
-  if (!cli::WritePng(thumbnail, request.output)) {
+  if (!png::WritePng(thumbnail, request.output)) {
     Complain("cannot write " + request.output);
     return kExitNoThumbnail;
   }

@@ -6,6 +6,7 @@
 namespace tarvik::cli {
 namespace {
 
+using examine::Examination;
 using testing::HasSubstr;
 using testing::Not;
 

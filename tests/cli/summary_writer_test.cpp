@@ -8,6 +8,7 @@
 namespace tarvik::cli {
 namespace {
 
+using examine::Examination;
 using testing::HasSubstr;
 
 Examination ExaminedFile(std::string path, TReadResult result) {

@@ -179,16 +179,11 @@ TEST(ReadingFaultTest, DeviceErrorAndShrinkingFileRaiseTheOneErrorType) {
       {FailingFileSystem::Fault::ShrinksBeforeTheRead, "The file became shorter while it was read"}};
   for (const auto& [fault, text] : faults) {
     FailingFileSystem fileSystem(ScenarioBuilder().Build(), fault);
-    TUserFileInfo info;
-    test::RecordingListener listener(info);
-    try {
-      ReadUserFile("/maps/a.pud", info, listener, fileSystem);
-      ADD_FAILURE() << "no error raised";
-    } catch (const platform::ReadError& error) {
-      EXPECT_EQ(error.what(), text);
-    }
-    EXPECT_TRUE(listener.calls.empty());
-    EXPECT_FALSE(info.MapValid);
+    const examine::Examination examination = examine::Examine("/maps/a.pud", fileSystem);
+    EXPECT_EQ(examination.readError, text);
+    EXPECT_FALSE(examination.result);
+    EXPECT_TRUE(examination.calls.empty());
+    EXPECT_FALSE(examination.info.MapValid);
   }
 }
 

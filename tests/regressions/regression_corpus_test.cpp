@@ -1,5 +1,5 @@
-// Replays every file of corpus/ through ReadUserFile and RenderMinimap, as the window and
-// tarvik-info run them, and expects the verdict that verdicts.tsv records for it.
+// Replays every file of corpus/ through the examination (ReadUserFile and RenderMinimap),
+// as the window and tarvik-info run them, and expects the verdict that verdicts.tsv records for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/user_file_reader.h"
-#include "minimap/renderer.h"
-#include "platform/read_error.h"
+#include "examine/examination.h"
 
 namespace tarvik {
 namespace {
@@ -43,26 +41,12 @@ std::vector<std::string> CorpusFiles() {
   return names;
 }
 
-/// Draws every requested minimap and checks each picture's size.
-class DrawingListener final : public TReadListener {
- public:
-  explicit DrawingListener(TUserFileInfo& info) : info_(info) {}
-  void OnWarning(const std::string&) override {}
-  void OnDescription(const std::string&) override {}
-  void OnDimensions(const std::string&) override {}
-  void OnEra(const std::string&) override {}
-  void OnDrawMinimap(const TMinimapRequest& request) override {
-    const MinimapPictures pictures = RenderMinimap(request, info_);
-    for (const Image* picture : {&pictures.Combined, &pictures.Terrain, &pictures.Units}) {
-      EXPECT_EQ(picture->Width(), kMinimapSize);
-      EXPECT_EQ(picture->Height(), kMinimapSize);
-    }
-  }
-  void OnVerdict(TReadResult, const std::string&) override {}
-
- private:
-  TUserFileInfo& info_;
-};
+// An empty corpus, or a verdict table that did not load, would let every other test here
+// pass without reading a single file.
+TEST(RegressionCorpus, HasFilesAndVerdicts) {
+  EXPECT_FALSE(CorpusFiles().empty()) << "no files in " << (kFolder / "corpus");
+  EXPECT_FALSE(ExpectedVerdicts().empty()) << "no verdicts in " << (kFolder / "verdicts.tsv");
+}
 
 TEST(RegressionCorpus, EveryFileHasAnExpectedVerdict) {
   const auto verdicts = ExpectedVerdicts();
@@ -75,13 +59,15 @@ class RegressionFile : public testing::TestWithParam<std::string> {};
 
 TEST_P(RegressionFile, ReadsAndDrawsToItsVerdict) {
   const std::string name = GetParam();
-  TUserFileInfo info;
-  DrawingListener listener(info);
-  try {
-    const TReadResult result = ReadUserFile((kFolder / "corpus" / name).string(), info, listener);
-    EXPECT_EQ(ReadResultName(result), ExpectedVerdicts()[name]);
-  } catch (const platform::ReadError& error) {
-    FAIL() << "read error on a file that reads fine: " << error.what();
+  const examine::Examination examination =
+      examine::Examine((kFolder / "corpus" / name).string(), platform::RealFileSystem());
+  ASSERT_FALSE(examination.readError) << "read error on a file that reads fine: " << *examination.readError;
+  EXPECT_EQ(ReadResultName(*examination.result), ExpectedVerdicts()[name]);
+  if (const auto& pictures = examination.pictures) {
+    for (const Image* picture : {&pictures->Combined, &pictures->Terrain, &pictures->Units}) {
+      EXPECT_EQ(picture->Width(), kMinimapSize);
+      EXPECT_EQ(picture->Height(), kMinimapSize);
+    }
   }
 }
 
@@ -92,7 +78,6 @@ INSTANTIATE_TEST_SUITE_P(Corpus, RegressionFile, testing::ValuesIn(CorpusFiles()
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RegressionFile);
 
 }  // namespace
 }  // namespace tarvik

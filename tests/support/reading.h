@@ -3,33 +3,32 @@
 #include <string>
 #include <vector>
 
-#include "core/user_file_reader.h"
-#include "support/recording_listener.h"
+#include "examine/examination.h"
 #include "support/test_files.h"
 
 namespace tarvik::test {
 
-/// A file written into a temporary folder and read with ReadUserFile into `info`, keeping
-/// every listener call.
+/// What the reader told its listener in one reading: each call as one line
+/// ("era: Terrain : ..."), the last drawing request and its pictures.
+struct ListenerCalls {
+  std::vector<std::string> calls;
+  TMinimapRequest lastRequest;
+  MinimapPictures pictures;
+};
+
+/// A file written into a temporary folder and examined into `info`, which carries over
+/// from one reading to the next as the window's record does.
 struct Reading {
   TUserFileInfo info;
-  RecordingListener listener{info};
+  ListenerCalls listener;
   TReadResult result{};
 
   /// Writes `bytes` as `name` in `dir` and reads it.
   TReadResult Read(const TempDir& dir, const std::string& name, const std::vector<std::byte>& bytes) {
     return ReadPath(dir.Write(name, bytes));
   }
-  TReadResult ReadPath(const std::string& path) {
-    listener.calls.clear();
-    result = ReadUserFile(path, info, listener);
-    return result;
-  }
-  bool Drew() const {
-    for (const auto& call : listener.calls)
-      if (call.rfind("minimap:", 0) == 0) return true;
-    return false;
-  }
+  TReadResult ReadPath(const std::string& path);
+  bool Drew() const;
 };
 
 }  // namespace tarvik::test

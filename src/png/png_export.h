@@ -4,7 +4,7 @@
 
 #include "minimap/renderer.h"
 
-namespace tarvik::cli {
+namespace tarvik::png {
 
 /// Writes `image` to `path` as an 8-bit RGB PNG. A file that cannot be written completely
 /// is removed again; returns false then.
@@ -15,4 +15,4 @@ bool WritePng(const Image& image, const std::string& path);
 bool WritePictures(const MinimapPictures& pictures, const std::string& directory,
                    const std::string& fileName, std::string& error);
 
-}  // namespace tarvik::cli
+}  // namespace tarvik::png

@@ -1,4 +1,4 @@
-#include "cli/png_export.h"
+#include "png/png_export.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace tarvik::cli {
+namespace tarvik::png {
 
 // Qt encodes the picture; the file is written through stdio so that names which are not
 // UTF-8 reach the disk byte for byte.
@@ -42,4 +42,4 @@ bool WritePictures(const MinimapPictures& pictures, const std::string& directory
   return true;
 }
 
-}  // namespace tarvik::cli
+}  // namespace tarvik::png

@@ -9,9 +9,9 @@
 #include "minimap/renderer.h"
 #include "platform/file_system.h"
 
-namespace tarvik::cli {
+namespace tarvik::examine {
 
-/// One call the reader made on its listener, kept for the writers.
+/// One call the reader made on its listener, kept for whoever reports the examination.
 struct ListenerCall {
   enum class Kind { Warning, Description, Dimensions, Era, Minimap, Verdict };
   Kind kind;
@@ -24,16 +24,21 @@ struct ListenerCall {
 struct Examination {
   std::string path;
   std::vector<ListenerCall> calls;
-  TUserFileInfo info;                     ///< a fresh record for every file
+  TUserFileInfo info;                     ///< the record after the reading
   std::optional<TReadResult> result;      ///< absent when a read error ended the reading
   std::optional<std::string> readError;   ///< the system's text of that error
   std::optional<MinimapPictures> pictures;  ///< of the last drawing
 
   /// True when the file could not be read at all (it would not open, or the device failed).
   bool Unreadable() const { return readError || result == TReadResult::CannotOpen; }
+  /// True when the file was read and drawn as a valid scenario or savegame.
+  bool Valid() const { return !readError && result && IsValidVerdict(*result) && pictures; }
 };
 
-/// Runs the reader on `path` with a listener that draws every requested minimap.
-Examination Examine(const std::string& path, platform::FileSystem& fileSystem);
+/// Opens and reads `path`, keeping every call of the reader and drawing every minimap it
+/// asks for, as the window does. The reading starts from `record`: a fresh one by default,
+/// or the record an earlier reading left, which the window keeps from file to file.
+Examination Examine(const std::string& path, platform::FileSystem& fileSystem,
+                    const TUserFileInfo& record = {});
 
-}  // namespace tarvik::cli
+}  // namespace tarvik::examine

@@ -1,9 +1,9 @@
-#include "cli/examination.h"
+#include "examine/examination.h"
 
 #include "core/user_file_reader.h"
 #include "platform/read_error.h"
 
-namespace tarvik::cli {
+namespace tarvik::examine {
 namespace {
 
 /// Keeps every call and draws the minimap when asked, as the window would.
@@ -37,9 +37,10 @@ class RecordingListener final : public TReadListener {
 
 }  // namespace
 
-Examination Examine(const std::string& path, platform::FileSystem& fileSystem) {
+Examination Examine(const std::string& path, platform::FileSystem& fileSystem, const TUserFileInfo& record) {
   Examination examination;
   examination.path = path;
+  examination.info = record;
   RecordingListener listener(examination);
   try {
     examination.result = ReadUserFile(path, examination.info, listener, fileSystem);
@@ -49,4 +50,4 @@ Examination Examine(const std::string& path, platform::FileSystem& fileSystem) {
   return examination;
 }
 
-}  // namespace tarvik::cli
+}  // namespace tarvik::examine
