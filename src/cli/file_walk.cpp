@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/path_text.h"
+#include "platform/native_path.h"
 
 namespace tarvik::cli {
 namespace {
@@ -19,11 +19,6 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
   });
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == kPathSeparator) return folder + name;
-  return folder + kPathSeparator + name;
-}
-
 class Walker {
  public:
   Walker(std::vector<std::string>& files, std::vector<WalkProblem>& problems)
@@ -35,7 +30,7 @@ class Walker {
     std::sort(names.begin(), names.end());
     ancestors_.push_back(fs::path(folder));
     for (const std::string& name : names) {
-      const std::string path = Join(folder, name);
+      const std::string path = platform::JoinPath(folder, name);
       if (IsFolder(path))
         Walk(path);
       else if (IsUserFileName(name))

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/kind_tests.h"
-#include "core/path_text.h"
+#include "platform/native_path.h"
 #include "platform/read_error.h"
 
 namespace tarvik {
@@ -62,7 +62,7 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
   // left alone: a read-only open needs none of them lifted.
   const auto file = fileSystem.OpenForReading(path);
   if (!file) {
-    listener.OnWarning("Can not OPEN file " + FileNameOf(path));
+    listener.OnWarning("Can not OPEN file " + platform::FileNameOf(path));
     return TReadResult::CannotOpen;
   }
   info.FileDate = file->LastWriteDosDate();

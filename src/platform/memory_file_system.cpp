@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "platform/native_path.h"
 #include "platform/path_limits.h"
 #include "platform/read_error.h"
 
@@ -16,9 +17,7 @@ constexpr std::uint32_t kChangeableBits =
 
 /// "/maps/../a.pud" → "/a.pud"; a folder loses its trailing slash.
 std::string Normal(const std::string& path) {
-  std::string normal = std::filesystem::path(path).lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
+  return WithoutTrailingSeparator(std::filesystem::path(path).lexically_normal().string());
 }
 
 std::string FolderOf(const std::string& normalPath) {
@@ -126,6 +125,21 @@ bool MemoryFileSystem::DeleteFile(const std::string& path) {
   if (!file || (file->attributes & attr::kReadOnly) != 0) return false;
   files_.erase(normal);
   return true;
+}
+
+std::vector<DirectoryEntry> MemoryFileSystem::ListDirectory(const std::string& directory) {
+  std::vector<DirectoryEntry> entries;
+  if (!IsEnterableDirectory(directory)) return entries;
+  const std::string folder = Normal(directory);
+  for (const std::string& inner : directories_)
+    if (inner != folder && FolderOf(inner) == folder) entries.push_back({FileNameOf(inner), EntryKind::Directory});
+  for (const auto& [path, file] : files_)
+    if (FolderOf(path) == folder) entries.push_back({FileNameOf(path), EntryKind::File});
+  return entries;
+}
+
+bool MemoryFileSystem::IsEnterableDirectory(const std::string& path) {
+  return IsUsablePath(path) && directories_.contains(Normal(path));
 }
 
 bool MemoryFileSystem::CopyFile(const std::string& from, const std::string& to) {

@@ -20,7 +20,8 @@ namespace tarvik::platform {
 /// changes size under a reader, a file another program holds locked.
 ///
 /// Paths are taken lexically ("/maps/../a.pud" is "/a.pud"); a relative path stays
-/// relative and its folder counts as present. Adding a file adds the folders above it.
+/// relative and its folder counts as present. Adding a file adds the folders above it. A
+/// folder lists its folders, then its files, each in byte order of their names.
 /// As on the real one, an open for reading fails while another reader holds the file (the
 /// exclusive open test), a copy does not; files are created only in existing folders.
 class MemoryFileSystem final : public FileSystem {
@@ -72,6 +73,8 @@ class MemoryFileSystem final : public FileSystem {
   bool DeleteFile(const std::string& path) override;
   bool CopyFile(const std::string& from, const std::string& to) override;
   bool MoveFile(const std::string& from, const std::string& to) override;
+  std::vector<DirectoryEntry> ListDirectory(const std::string& directory) override;
+  bool IsEnterableDirectory(const std::string& path) override;
 
  private:
   /// The file at an already normal path, or nullptr.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos_attrib.h"
+#include "platform/native_path.h"
 #include "platform/path_limits.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_open.h"
@@ -94,8 +95,8 @@ bool CopyLastWriteTime(const struct stat& source, int to) {
 
 /// Makes the new name itself durable; a folder that cannot be synced is no failure.
 void SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string folder = ParentDirOf(path);
+  if (folder.empty()) folder = ".";
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Valid()) ::fsync(fd.Get());
 }
