@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/copy_steps.h"
 #include "platform/desktop/directory_listing.h"
 #include "platform/file_attributes.h"
 #include "platform/file_system.h"
@@ -37,7 +38,10 @@ std::vector<FileListEntry> ReadFileList(const std::string& directory, const File
   const bool queryAttributes = (kFilteredAttributes & ~attributeFilter) != 0;
   std::vector<FileListEntry> entries;
   for (desktop::DirectoryEntry& found : desktop::ListDirectory(directory)) {
-    if (found.Kind != desktop::EntryKind::File || !mask.Matches(found.Name)) continue;
+    // A temporary file that a killed copy left behind is no map, whatever the mask.
+    if (found.Kind != desktop::EntryKind::File || !mask.Matches(found.Name) ||
+        platform::IsPartialCopyName(found.Name))
+      continue;
     if (queryAttributes &&
         !PassesAttributeFilter(desktop::JoinPath(directory, found.Name), attributeFilter))
       continue;
