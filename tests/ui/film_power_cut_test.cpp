@@ -85,6 +85,8 @@ const CutCase kCases[] = {
     {"attribute change", {FilmMode::Attributes, "/maps/A.PUD", "", attr::kReadOnly | attr::kSystem}},
 };
 
+void PrintTo(const CutCase& cutCase, std::ostream* out) { *out << cutCase.what << ": " << cutCase.step; }
+
 class PowerCutTest : public testing::TestWithParam<CutCase> {};
 
 TEST_P(PowerCutTest, ARestartFindsTheStateBeforeOrAfterAndNothingHalfMade) {
