@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Line and branch coverage of the test suite and the fuzz corpus (gcov counters, gcovr).
 #
-#   bash scripts/coverage.sh [CTEST_ARGS...]     e.g. bash scripts/coverage.sh -E long_run
+#   bash scripts/coverage.sh [CMAKE_OPTIONS...]
+#
+# e.g. bash scripts/coverage.sh -DTARVIK_BUILD_UI=OFF for a quicker run without the windows
+# (and without the file manager's operations, which live with them).
 #
 # Builds build-coverage/ with --coverage, runs every test (in parallel, one job a core),
 # replays the generated seeds, the regression fixtures, the real maps and, when a fuzzing
@@ -14,11 +17,11 @@ cd "$(dirname "$0")/.."
 realdata=${TARVIK_REALDATA:-../shared/realdata}
 
 cmake -S . -B build-coverage -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIK_COVERAGE=ON \
-  -DTARVIK_BUILD_BENCH=OFF >/dev/null
+  -DTARVIK_BUILD_BENCH=OFF "$@" >/dev/null
 cmake --build build-coverage -- -j"$(nproc)"
 find build-coverage -name '*.gcda' -delete
 
-(cd build-coverage && ctest -j"$(nproc)" --output-on-failure "$@") || echo "== some tests failed; the figures count what ran"
+(cd build-coverage && ctest -j"$(nproc)" --output-on-failure) || echo "== some tests failed; the figures count what ran"
 
 build-coverage/fuzz/tarvik_fuzz_seeds build-coverage/seeds >/dev/null
 inputs=(build-coverage/seeds tests/regressions/corpus)

@@ -58,7 +58,7 @@ class Sequence {
     fs_.beforeEachCall = [this](std::string_view call) { return MaybeFault(call); };
   }
 
-  /// Runs the steps, checking after each; false at the first that breaks the rules.
+  /// Runs the steps, checking after each; stops at the first that breaks the rules.
   void Run(Tally& tally) {
     for (int i = 0; i < kStepsPerSequence; ++i) {
       const FilmStep step = RandomStep();
