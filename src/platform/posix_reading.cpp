@@ -52,11 +52,12 @@ class PosixReadableFile final : public ReadableFile {
 /// How long a refused lock is tried again: a reading holds its lock only for the instant
 /// of its read, a program that keeps the file locked far longer.
 constexpr std::chrono::milliseconds kLockPatience{100};
-constexpr std::chrono::microseconds kFirstPause{100};
-constexpr std::chrono::microseconds kLongestPause{10'000};
+constexpr std::chrono::microseconds kFirstPause{50};
+constexpr std::chrono::microseconds kLongestPause{1'000};
 
 /// flock(2) without blocking, tried again while another holder refuses it and the time
-/// allows. Each pause doubles, from a tenth of a millisecond up to ten.
+/// allows. Each pause doubles, from 50 µs up to a millisecond: readers that come and go
+/// leave short gaps, which a long pause would miss again and again.
 bool LockPatiently(int fd, int operation, std::chrono::steady_clock::time_point deadline) {
   std::chrono::microseconds pause = kFirstPause;
   for (;;) {
