@@ -35,8 +35,8 @@ mkdir -p build-coverage/coverage
 # the code and are left out.
 gcovr_options=(--root . --filter 'src/' --exclude-unreachable-branches --exclude-throw-branches
                --exclude-lines-by-pattern '.*LCOV_EXCL_LINE.*' build-coverage)
-gcovr "${gcovr_options[@]}" --html-details build-coverage/coverage/index.html
-gcovr "${gcovr_options[@]}" --json-summary build-coverage/coverage/summary.json
+gcovr "${gcovr_options[@]}" --html-details build-coverage/coverage/index.html \
+  --json-summary build-coverage/coverage/summary.json
 python3 - build-coverage/coverage/summary.json <<'PY'
 import collections, json, os, sys
 totals = collections.defaultdict(lambda: [0, 0, 0, 0])
