@@ -7,7 +7,6 @@
 // map. Then the parent tidies up as the next copy or move would need it and starts again.
 //
 //   tarvik_film_kill_run [--rounds N] [--seed S]     (exit 0: every round held)
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
