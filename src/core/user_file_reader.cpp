@@ -60,7 +60,7 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
 
   // The open test and the reading open share one descriptor. The file's attributes are
   // left alone: a read-only open needs none of them lifted.
-  const auto file = fileSystem.OpenForReading(path);
+  auto file = fileSystem.OpenForReading(path);
   if (!file) {
     listener.OnWarning("Can not OPEN file " + platform::FileNameOf(path));
     return TReadResult::CannotOpen;
@@ -79,6 +79,9 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
 
   info.Players = {};
   const std::vector<std::byte> bytes = ReadWholeFile(*file, size);
+  // The examination and the drawing need only the bytes: the file, and its lock, go now,
+  // so that another reading of it waits an instant at most.
+  file.reset();
   const detail::ExaminedFile examined{path, ByteReader(bytes)};
 
   std::optional<TReadResult> verdict = detail::RunScenarioTest(examined, info, listener);

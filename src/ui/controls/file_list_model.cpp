@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/copy_steps.h"
 #include "platform/file_attributes.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
@@ -38,7 +39,10 @@ std::vector<FileListEntry> ReadFileList(platform::FileSystem& fileSystem, const 
   const bool queryAttributes = (kFilteredAttributes & ~attributeFilter) != 0;
   std::vector<FileListEntry> entries;
   for (platform::DirectoryEntry& found : fileSystem.ListDirectory(directory)) {
-    if (found.Kind != platform::EntryKind::File || !mask.Matches(found.Name)) continue;
+    // A temporary file that a killed copy left behind is no map, whatever the mask.
+    if (found.Kind != platform::EntryKind::File || !mask.Matches(found.Name) ||
+        platform::IsPartialCopyName(found.Name))
+      continue;
     if (queryAttributes &&
         !PassesAttributeFilter(fileSystem, platform::JoinPath(directory, found.Name), attributeFilter))
       continue;
