@@ -114,8 +114,12 @@ std::vector<QString>* g_qtComplaints = nullptr;
 
 void RecordQtComplaint(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtDebugMsg || type == QtInfoMsg || !g_qtComplaints) return;
-  // The offscreen platform has no window manager to ask about frames and sizes.
-  if (text.contains(QStringLiteral("This plugin does not support"))) return;
+  // The offscreen platform has no window manager to ask about frames and sizes, and Qt Test
+  // tells of input that nothing took (Escape in the list, a click on the disabled browser):
+  // neither is the program's.
+  if (text.contains(QStringLiteral("This plugin does not support")) ||
+      text.contains(QStringLiteral("not accepted by receiving widget")))
+    return;
   g_qtComplaints->push_back(text);
 }
 
@@ -168,11 +172,11 @@ class Run {
     windows_ = std::make_unique<ui::ProgramWindows>();
     windows_->Commands().setDocumentOpener([this](const std::string& path) {
       opened_.push_back(path);
-      return desktop::OpenResult::Opened;
+      return desktop::OpenResult::Launched;
     });
     QObject::connect(&Browser(), &ui::TOpenWar::closed, [this] { closed_ = true; });
     windows_->ShowMainWindow();
-    QTest::qWaitForWindowActive(&Browser());
+    (void)QTest::qWaitForWindowActive(&Browser());
     Settle();
   }
   ~Run() {
@@ -390,8 +394,8 @@ std::string Run::CheckNoFile() {
   const ui::BrowserControls& c = C();
   EXPECT_SAME("name label", c.Namlab->text(), QStringLiteral("File Name :"));
   EXPECT_SAME("name label's hint", c.Namlab->toolTip(), QString());
-  EXPECT_SAME("Open enabled", c.Open->isEnabled(), false);
-  EXPECT_SAME("More Info enabled", c.More->isEnabled(), false);
+  EXPECT_SAME("Open enabled", c.Open->isEnabledTo(&Browser()), false);
+  EXPECT_SAME("More Info enabled", c.More->isEnabledTo(&Browser()), false);
   EXPECT_SAME("status", c.Statpan->caption(), ui::kChooseFileStatus);
   EXPECT_SAME("status tooltip", c.Statpan->toolTip(), QString());
   EXPECT_SAME("status description", c.Statpan->accessibleDescription(), QString());
@@ -415,8 +419,8 @@ std::string Run::CheckFile(const std::string& path) {
 
   const Reading& expected = readings_.Of(path);
   const bool valid = expected.verdict == TReadResult::ValidScenario || expected.verdict == TReadResult::ValidSavegame;
-  EXPECT_SAME("Open enabled", c.Open->isEnabled(), valid);
-  EXPECT_SAME("More Info enabled", c.More->isEnabled(), valid);
+  EXPECT_SAME("Open enabled", c.Open->isEnabledTo(&Browser()), valid);
+  EXPECT_SAME("More Info enabled", c.More->isEnabledTo(&Browser()), valid);
   // A file that cannot be opened leaves the panels of the file before, with no command on it.
   if (expected.verdict == TReadResult::CannotOpen) return {};
 
@@ -477,8 +481,10 @@ std::string Run::CheckWhatOpened(const std::string& shownBefore, bool filmBefore
   ui::Taboutform& small = windows_->aboutform();
   if (!smallBefore && small.isVisible() && small.windowTitle() == QStringLiteral("Tarvik Additional Information"))
     EXPECT_SAME("the information window's file", small.lab2()->text(), ui::BaseNameText(shownBefore));
-  if (!smallBefore && small.isVisible() && small.windowTitle() == QStringLiteral("Tarvik Zoom View") && shownBefore.empty())
-    return "a zoom view without a file\n";
+  // A double click chooses its file with its first press, before the zoom view opens.
+  if (!smallBefore && small.isVisible() && small.windowTitle() == QStringLiteral("Tarvik Zoom View") &&
+      !C().More->isEnabledTo(&Browser()))
+    return "a zoom view without a valid file shown\n";
   return {};
 }
 

@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"TheOnlyFileDeleted", {ChooseFolder(1), Press(Control::List, 0), Key(Qt::Key_Delete), Press(Control::FilmOk)}},
         KeptCase{"RenamedOutOfTheMask", {Press(Control::List, 0), Key(Qt::Key_R, kCtrl), Type(Control::FilmEdit, "alpha.txt"),
                                          Press(Control::FilmOk)}},
+        KeptCase{"ZoomViewOfADamagedScenarioAfterAValidFile", {Press(Control::List, 1), Press(Control::List, 2),
+                                                              DoubleClick(Control::Allmap)}},
+        KeptCase{"ZoomViewOfADamagedSavegameAfterAValidFile", {Press(Control::List, 1), Press(Control::List, 5),
+                                                              DoubleClick(Control::Allmap), Key(Qt::Key_Return)}},
         KeptCase{"PopupMenuOnAnotherRow", {Press(Control::List, 0), Press(Control::List, 3, Qt::RightButton),
                                            ChooseMenuItem(4), CloseSecondary()}}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });

@@ -225,6 +225,8 @@ void SelectionFlow::SelectPath(const std::string& path) {
   if (folder != c_.Listbox->directory() && !c_.Dirbox->setDirectory(folder))
     c_.Listbox->setDirectory(folder);
   if (!c_.Listbox->setCurrentFileName(FileNameOf(path))) c_.Listbox->setCurrentRow(-1);
+  // The typed text gives way to the list's spelling of the name, or to the mask.
+  c_.Listbox->restoreFileNameEdit();
 }
 
 // Screen readers read the tooltip as the panel's description; both say the same.
@@ -236,6 +238,9 @@ void SelectionFlow::SetStatusTip(const QString& tip) {
 void SelectionFlow::SetCommandsEnabled(bool enabled) {
   c_.Open->setEnabled(enabled);
   c_.More->setEnabled(enabled);
+  // The zoom view, too, acts only on a valid file shown: not on the minimap that a damaged
+  // savegame leaves from the file before, nor on the navy ground of a damaged scenario.
+  if (!enabled) info_.MapValid = false;
 }
 
 void SelectionFlow::WarnMissingTypedFile(const QString& ending) {
