@@ -381,8 +381,10 @@ std::string Run::Check() {
   if (row >= 0) EXPECT_SAME("the list's keyboard row", current.row(), row);
   if (c.Waitimg->isVisible()) return "the hourglass stays up\n";
 
-  // What the user is typing is the user's until the edit is left or Enter is pressed.
-  const bool typing = c.Filnam->isModified() && Browser().focusWidget() == c.Filnam;
+  // What the user is typing is the user's until the edit is left within the window or Enter
+  // is pressed; a secondary window opened meanwhile (the logo, a minimap) leaves it there
+  // until the browser comes back and reads its file again.
+  const bool typing = c.Filnam->isModified() && (Browser().focusWidget() == c.Filnam || filmUp || smallUp);
   if (!typing) {
     const QString edit = row < 0 ? Shown(c.Listbox->mask()) : c.Listbox->displayNameAt(row);
     EXPECT_SAME("file-name edit", c.Filnam->text(), edit);

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                               DoubleClick(Control::Allmap)}},
         KeptCase{"ZoomViewOfADamagedSavegameAfterAValidFile", {Press(Control::List, 1), Press(Control::List, 5),
                                                               DoubleClick(Control::Allmap), Key(Qt::Key_Return)}},
+        KeptCase{"UnfinishedNameWhileTheZoomViewIsUp", {Key(Qt::Key_Home, Qt::ShiftModifier), Type(Control::Edit, "*.pud;*.sav"),
+                                                       DoubleClick(Control::Allmap, 0), CloseSecondary()}},
         KeptCase{"PopupMenuOnAnotherRow", {Press(Control::List, 0), Press(Control::List, 3, Qt::RightButton),
                                            ChooseMenuItem(4), CloseSecondary()}}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
