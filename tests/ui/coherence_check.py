@@ -27,6 +27,8 @@ SKIP = 77
 TITLE = "User Files Browser"
 FILE_MANAGER = "Tarvik File Manager"
 ROW_HEIGHT, LIST_LEFT, LIST_TOP = 16, 158, 5
+# The panels by their place in the window: a foreign file's panels all say " ---".
+PANELS = {"description": (158, 241), "era": (304, 179), "dimensions": (304, 210), "status": (5, 271)}
 
 
 def own_reading(info, path):
@@ -58,14 +60,10 @@ def shown(probe):
             state["edit"] = o["text"]
         elif name.startswith("File Name"):
             state["label"] = name
-        elif name.startswith(" Status"):
-            state["status"] = name
-        elif name.startswith((" Description", " File Description", "File Description")):
-            state["description"] = name
-        elif name.startswith((" Terrain", " Map Era", " File Era")):
-            state["era"] = name
-        elif name.startswith((" Dimensions", " Map Dimensions")):
-            state["dimensions"] = name
+        else:
+            for panel, (left, top) in PANELS.items():
+                if abs(o["x"] - left) <= 3 and abs(o["y"] - top) <= 3 and o["role"] != "list item":
+                    state[panel] = name
     return state
 
 
@@ -124,7 +122,11 @@ def main():
     if not os.path.isdir(os.path.join(options.realdata, "wargus")):
         print("SKIPPED: no real maps")
         return SKIP
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "tools"))
+    tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "tools")
+    if not os.path.exists(os.path.join(tools, "ui_probe.py")):
+        print("SKIPPED: ../shared/tools/ui_probe.py is absent")
+        return SKIP
+    sys.path.insert(0, tools)
     import ui_probe
 
     with tempfile.TemporaryDirectory(prefix="tarvik-coherence-") as folder:
