@@ -125,7 +125,6 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
   } else {
     QListView::keyPressEvent(event);
   }
-  if (currentRow() < 0 && before >= 0) setCurrentRow(before);
   if (currentRow() != before && currentRow() >= 0) emit fileClicked();
 }
 
