@@ -206,7 +206,7 @@ class Run {
   std::string CheckNoFile();
   std::string CheckFile(const std::string& path);
   std::string CheckSecondary(QWidget& window);
-  std::string CheckWhatOpened(const std::string& shownBefore, bool filmBefore, bool smallBefore,
+  std::string CheckWhatOpened(const std::string& shown, bool filmBefore, bool smallBefore,
                               std::size_t openedBefore);
 
   QtComplaints complaints_;
@@ -220,7 +220,6 @@ class Run {
 };
 
 std::string Run::Play(const Step& step, bool& goOn) {
-  const std::string shownBefore = C().Listbox->currentFilePath();
   const bool filmBefore = windows_->FilmForm().isVisible();
   const bool smallBefore = windows_->aboutform().isVisible();
   const std::size_t openedBefore = opened_.size();
@@ -235,7 +234,9 @@ std::string Run::Play(const Step& step, bool& goOn) {
     return breach;
   }
   breach += Check();
-  if (breach.empty()) breach = CheckWhatOpened(shownBefore, filmBefore, smallBefore, openedBefore);
+  // A command acts on the file shown when it runs: a click on a button may first end the
+  // edit and read the name typed there, so that is the file shown after the step.
+  if (breach.empty()) breach = CheckWhatOpened(C().Listbox->currentFilePath(), filmBefore, smallBefore, openedBefore);
   // A folder above the sandbox belongs to others; the run stops there.
   const std::string root = dir_.Path().string();
   goOn = C().Listbox->directory().compare(0, root.size(), root) == 0;
@@ -474,15 +475,15 @@ std::string Run::CheckSecondary(QWidget& window) {
   return {};
 }
 
-// Every command acts on the file that was shown when it was given.
-std::string Run::CheckWhatOpened(const std::string& shownBefore, bool filmBefore, bool smallBefore,
+// Every command acts on the file shown when it runs.
+std::string Run::CheckWhatOpened(const std::string& shown, bool filmBefore, bool smallBefore,
                                  std::size_t openedBefore) {
-  if (opened_.size() > openedBefore) EXPECT_SAME("the file Open handed on", opened_.back(), shownBefore);
+  if (opened_.size() > openedBefore) EXPECT_SAME("the file Open handed on", opened_.back(), shown);
   if (!filmBefore && windows_->FilmForm().isVisible())
-    EXPECT_SAME("the file manager's file", windows_->FilmForm().request().SourcePath, shownBefore);
+    EXPECT_SAME("the file manager's file", windows_->FilmForm().request().SourcePath, shown);
   ui::Taboutform& small = windows_->aboutform();
   if (!smallBefore && small.isVisible() && small.windowTitle() == QStringLiteral("Tarvik Additional Information"))
-    EXPECT_SAME("the information window's file", small.lab2()->text(), ui::BaseNameText(shownBefore));
+    EXPECT_SAME("the information window's file", small.lab2()->text(), ui::BaseNameText(shown));
   // A double click chooses its file with its first press, before the zoom view opens.
   if (!smallBefore && small.isVisible() && small.windowTitle() == QStringLiteral("Tarvik Zoom View") &&
       !C().More->isEnabledTo(&Browser()))

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                               DoubleClick(Control::Allmap), Key(Qt::Key_Return)}},
         KeptCase{"UnfinishedNameWhileTheZoomViewIsUp", {Key(Qt::Key_Home, Qt::ShiftModifier), Type(Control::Edit, "*.pud;*.sav"),
                                                        DoubleClick(Control::Allmap, 0), CloseSecondary()}},
+        KeptCase{"OpenRightAfterTypingAName", {Key(Qt::Key_PageDown), Type(Control::Edit, "beta.pud"), Press(Control::Open)}},
+        KeptCase{"MoreInfoRightAfterTypingAName", {Press(Control::List, 0), Type(Control::Edit, "game.sav"), Press(Control::More)}},
         KeptCase{"PopupMenuOnAnotherRow", {Press(Control::List, 0), Press(Control::List, 3, Qt::RightButton),
                                            ChooseMenuItem(4), CloseSecondary()}}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
