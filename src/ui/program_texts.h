@@ -15,4 +15,7 @@ inline const QString kBrowserCaption = QStringLiteral("Tarvik - Warcraft ][  Use
 /// The caption of every warning box.
 inline const QString kWarningCaption = QStringLiteral("Tarvik Warning !");
 
+/// The status panel while no file is shown.
+inline const QString kChooseFileStatus = QStringLiteral(" Status : Please choose a Warcraft II User File ...");
+
 }  // namespace tarvik::ui

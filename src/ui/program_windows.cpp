@@ -1,14 +1,13 @@
 #include "ui/program_windows.h"
 
-#include <QScreen>
-
 #include "ui/Abouttxt/about_form.h"
-#include "ui/Abouttxt/open_war_access.h"
 #include "ui/Fileman/film_form.h"
 #include "ui/Openpud/commands.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/accessible_roles.h"
 #include "ui/controls/file_list_box.h"
+#include "ui/controls/secondary_window.h"
+#include "ui/open_war_access.h"
 
 namespace tarvik::ui {
 
@@ -19,7 +18,7 @@ ProgramWindows::ProgramWindows() {
   filmForm_->setBrowser(openWar_.get(), [this] { return openWar_->controls().Listbox->currentFilePath(); });
   aboutform_ = std::make_unique<Taboutform>();
   ConnectSmallWindow(*openWar_, *aboutform_);
-  commands_ = std::make_unique<BrowserCommands>(*openWar_, *filmForm_, *aboutform_);
+  commands_ = std::make_unique<BrowserCommands>(*openWar_, *filmForm_, [this] { aboutform_->fbshowbig(); });
   openWar_->watchSecondaryWindow(filmForm_.get());
   openWar_->watchSecondaryWindow(aboutform_.get());
 }
@@ -33,11 +32,7 @@ ProgramWindows::~ProgramWindows() {
 }
 
 void ProgramWindows::ShowMainWindow() {
-  if (const QScreen* screen = openWar_->screen()) {
-    QRect placed = openWar_->geometry();
-    placed.moveCenter(screen->availableGeometry().center());
-    openWar_->move(placed.topLeft());
-  }
+  CentreOnScreen(*openWar_, openWar_->screen());
   openWar_->show();
   openWar_->raise();
   openWar_->activateWindow();

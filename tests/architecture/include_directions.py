@@ -16,6 +16,9 @@ RULES = {
     "src/examine": ("png/", "samples/", "cli/", "thumbnailer/", "ui/", "<Q"),
     "src/png": ("examine/", "samples/", "cli/", "thumbnailer/", "ui/"),
     "src/thumbnailer": ("cli/", "ui/"),
+    # The window folders never include each other; ui/program_windows.cpp joins them.
+    "src/ui/Openpud": ("ui/Abouttxt/",),
+    "src/ui/Abouttxt": ("ui/Openpud/",),
     "src/ui": ("cli/", "thumbnailer/"),
     "src/app": ("cli/", "thumbnailer/"),
     # The command line's pieces are its own: no one else includes them but their tests.

@@ -2,11 +2,15 @@
 // counts as the user's click.
 #include <sys/xattr.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/file_attributes.h"
 #include "ui/controls/file_list_box.h"
@@ -186,6 +190,56 @@ TEST_F(FileListTest, ADoubleClickDeliversTheClickFirst) {
   EXPECT_EQ(order.front(), "click");
   EXPECT_EQ(order.back(), "double");
 }
+
+// Once a file is chosen, only the left button on a row and the keyboard's moves choose; no
+// other input unchooses it or moves it, and every choice counts as the user's click.
+struct ChoiceCase {
+  const char* name;
+  std::function<void(FileListBox&)> act;
+  int chosenAfter;
+  int clicksAfter;
+};
+
+void PrintTo(const ChoiceCase& choice, std::ostream* out) { *out << choice.name; }
+
+QPoint RowCentre(const FileListBox& list, int row) { return list.visualRect(list.model()->index(row, 0)).center(); }
+
+class FileListChoiceTest : public FileListTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(FileListChoiceTest, OnlyTheLeftButtonAndTheKeyboardChoose) {
+  Fill({"a.pud", "b.pud", "c.pud"});
+  list_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+  list_.setFocus();
+  list_.setCurrentRow(1);
+  QSignalSpy clicks(&list_, &FileListBox::fileClicked);
+  GetParam().act(list_);
+  EXPECT_EQ(list_.currentRow(), GetParam().chosenAfter);
+  EXPECT_EQ(list_.currentIndex().row(), GetParam().chosenAfter) << "the keyboard's row is the chosen one";
+  EXPECT_EQ(clicks.count(), GetParam().clicksAfter);
+  EXPECT_EQ(edit_.text(), list_.displayNameAt(list_.currentRow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FileListChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"CtrlClickOnTheChosenRow", [](FileListBox& l) { QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(l, 1)); }, 1, 1},
+        ChoiceCase{"ShiftClickOnAnotherRow", [](FileListBox& l) { QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ShiftModifier, RowCentre(l, 2)); }, 2, 1},
+        ChoiceCase{"MiddleClickOnAnotherRow", [](FileListBox& l) { QTest::mouseClick(l.viewport(), Qt::MiddleButton, {}, RowCentre(l, 2)); }, 1, 0},
+        ChoiceCase{"BackButtonOnAnotherRow", [](FileListBox& l) { QTest::mouseClick(l.viewport(), Qt::BackButton, {}, RowCentre(l, 0)); }, 1, 0},
+        ChoiceCase{"ClickBelowTheLastRow", [](FileListBox& l) { QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, QPoint(20, l.viewport()->height() - 3)); }, 1, 0},
+        ChoiceCase{"CtrlSpace", [](FileListBox& l) { QTest::keyClick(&l, Qt::Key_Space, Qt::ControlModifier); }, 1, 0},
+        ChoiceCase{"CtrlDown", [](FileListBox& l) { QTest::keyClick(&l, Qt::Key_Down, Qt::ControlModifier); }, 2, 1},
+        ChoiceCase{"ShiftHome", [](FileListBox& l) { QTest::keyClick(&l, Qt::Key_Home, Qt::ShiftModifier); }, 0, 1},
+        ChoiceCase{"DragToAnotherRow", [](FileListBox& l) {
+                     QTest::mousePress(l.viewport(), Qt::LeftButton, {}, RowCentre(l, 1));
+                     QMouseEvent move(QEvent::MouseMove, QPointF(RowCentre(l, 2)), QPointF(l.viewport()->mapToGlobal(RowCentre(l, 2))),
+                                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(l.viewport(), &move);
+                     QTest::mouseRelease(l.viewport(), Qt::LeftButton, {}, RowCentre(l, 2));
+                   }, 1, 1},
+        ChoiceCase{"DoubleClickOnAnotherRow", [](FileListBox& l) { QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, RowCentre(l, 0)); }, 0, 1}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvik::ui

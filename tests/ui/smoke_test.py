@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Smoke test of the real tarvik on a virtual X display.
 
-Starts Xvfb and tarvik in the folder of real maps, chooses the first map with the Down
-key, takes a screenshot and checks that the minimap frame shows that map: the picture on
-screen must equal the expected combined picture pixel for pixel (not the blue
-placeholder). Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or the real maps are
-missing.
+Starts Xvfb with the openbox window manager and tarvik in the folder of real maps, chooses
+the first map with the Down key, takes a screenshot and checks that the minimap frame shows
+that map: the picture on screen must equal the expected combined picture pixel for pixel
+(not the blue placeholder). Then it opens the file manager on that map (Del) and sends the
+browser the window manager's close request: tarvik must stay up with the file manager
+shown; the file manager's own close box then gives the browser back, whose close request
+ends tarvik. Exits 77 (skipped) when Xvfb, xdotool, ImageMagick, openbox, wmctrl or the
+real maps are missing.
 """
 
 import argparse
@@ -19,6 +22,7 @@ import time
 
 SKIP = 77
 TITLE = "Tarvik - Warcraft ][  User Files Browser"
+FILE_MANAGER_TITLE = "Tarvik File Manager"
 # Where the combined minimap lies in the window: the frame at (303, 5), the image at
 # (10, 10) inside it, 128 x 128.
 MINIMAP_LEFT, MINIMAP_TOP, MINIMAP_SIZE = 313, 15, 128
@@ -61,6 +65,62 @@ def window_id(env):
     return ids[0]
 
 
+def start_window_manager(env, log):
+    manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=subprocess.STDOUT)
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        if run(["wmctrl", "-m"], env).returncode == 0:
+            return manager
+        time.sleep(0.1)
+    manager.kill()
+    raise RuntimeError("openbox did not start")
+
+
+def window_titles(env):
+    listed = run(["wmctrl", "-l"], env).stdout.splitlines()
+    return [line.split(None, 3)[3] if len(line.split(None, 3)) == 4 else "" for line in listed]
+
+
+def wait_until(condition, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def close_request_keeps_the_browser(app, window, env):
+    """Del opens the file manager; the browser's close request must leave tarvik up with the
+    file manager shown. The file manager's close box gives the browser back; the browser's
+    close request then ends tarvik."""
+    run(["xdotool", "key", "--window", window, "Delete"], env)
+    if not wait_until(lambda: FILE_MANAGER_TITLE in window_titles(env)):
+        print("the file manager did not come up")
+        return False
+    run(["wmctrl", "-c", "User Files Browser"], env)
+    time.sleep(1.0)
+    if app.poll() is not None:
+        print(f"the browser's close request ended tarvik (exit {app.returncode}) with the file manager up")
+        return False
+    if FILE_MANAGER_TITLE not in window_titles(env):
+        print("the file manager went away on the browser's close request")
+        return False
+    run(["wmctrl", "-c", FILE_MANAGER_TITLE], env)
+    if not wait_until(lambda: FILE_MANAGER_TITLE not in window_titles(env)):
+        print("the file manager's close box did not close it")
+        return False
+    time.sleep(0.5)
+    run(["wmctrl", "-c", "User Files Browser"], env)
+    try:
+        app.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        print("the browser's close request did not end tarvik once the file manager was closed")
+        return False
+    print("close request with the file manager up: refused; afterwards: tarvik ended")
+    return True
+
+
 def rgb_pixels(png, env):
     """The picture as rows of (r, g, b), through ImageMagick."""
     size = run(["identify", "-format", "%w %h", png], env).stdout.split()
@@ -84,7 +144,7 @@ def main():
     parser.add_argument("--out", required=True)
     options = parser.parse_args()
 
-    for tool in ("Xvfb", "xdotool", "import", "convert", "identify"):
+    for tool in ("Xvfb", "xdotool", "import", "convert", "identify", "openbox", "wmctrl"):
         if not shutil.which(tool):
             skip(f"{tool} is not installed")
     maps = os.path.join(options.realdata, "wargus")
@@ -103,8 +163,9 @@ def main():
         env = {k: v for k, v in os.environ.items()
                if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
         env.update({"DISPLAY": display, "QT_QPA_PLATFORM": "xcb"})
-        app = None
+        app = manager = None
         try:
+            manager = start_window_manager(env, log)
             app = subprocess.Popen([options.program], cwd=maps, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             window = window_id(env)
@@ -131,9 +192,9 @@ def main():
                   f"expected picture, {blue} placeholder-blue pixels; screenshot {options.out}")
             if differing != 0:
                 return 1
-            return 0
+            return 0 if close_request_keeps_the_browser(app, window, env) else 1
         finally:
-            for process in (app, server):
+            for process in (app, manager, server):
                 if process and process.poll() is None:
                     process.send_signal(signal.SIGTERM)
                     try:

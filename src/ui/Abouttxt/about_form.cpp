@@ -1,16 +1,13 @@
 #include "ui/Abouttxt/about_form.h"
 
-#include <QCloseEvent>
-#include <QHideEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "ui/Abouttxt/classic_tab_stops.h"
 #include "ui/controls/bevel.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/secondary_window.h"
 #include "ui/controls/text_label.h"
 #include "ui/resources/artwork.h"
 #include "ui/window_style.h"
@@ -59,12 +56,16 @@ Taboutform::Taboutform(QWidget* parent)
   setAutoFillBackground(true);
   setFixedSize(kDesignedClientSize);
   move(kDesignedPosition);
+  secondary_ = new SecondaryWindow(*this);
   CreateControls();
 }
 
 Taboutform::~Taboutform() = default;
 
-void Taboutform::setBrowser(std::unique_ptr<BrowserAccess> browser) { browser_ = std::move(browser); }
+void Taboutform::setBrowser(std::unique_ptr<BrowserAccess> browser) {
+  browser_ = std::move(browser);
+  secondary_->setOwner(browser_ ? &browser_->window() : nullptr);
+}
 
 // In the designed stacking order, bottom to top: later controls cover earlier ones.
 void Taboutform::CreateControls() {
@@ -93,46 +94,14 @@ void Taboutform::CreateControls() {
   connect(exbut_, &QPushButton::clicked, this, &Taboutform::ende);
 }
 
-void Taboutform::ShowCentred(QSize clientSize) {
-  setFixedSize(clientSize);
-  CentreOnScreen();
-  show();
-  // The frame's size is known only once the window is shown; centre the frame again.
-  CentreOnScreen();
-  activateWindow();
-  SetBrowserEnabled(false);
-}
+void Taboutform::ShowCentred(QSize clientSize) { secondary_->show(clientSize); }
 
-void Taboutform::CentreOnScreen() {
-  const QScreen* screen = browser_ ? browser_->window().screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect placed = frameGeometry();
-  placed.moveCenter(screen->availableGeometry().center());
-  move(placed.topLeft());
-}
-
-void Taboutform::ende() {
-  SetBrowserEnabled(true);
-  close();
-}
-
-void Taboutform::konec() { SetBrowserEnabled(true); }
+void Taboutform::ende() { close(); }
 
 bool Taboutform::chkey(const QKeyEvent& key) {
   if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
   ende();
   return true;
-}
-
-void Taboutform::closeEvent(QCloseEvent* event) {
-  konec();
-  event->accept();
-}
-
-// A window hidden by other means than closing must not leave the browser disabled either.
-void Taboutform::hideEvent(QHideEvent* event) {
-  if (!event->spontaneous()) konec();
-  QWidget::hideEvent(event);
 }
 
 // "Close" ignores Enter (it is no dialog's default button), so the key comes here from
@@ -141,10 +110,6 @@ void Taboutform::keyPressEvent(QKeyEvent* event) {
   if (chkey(*event)) return;
   // Escape and every other key do nothing; they go no further either.
   event->accept();
-}
-
-void Taboutform::SetBrowserEnabled(bool enabled) {
-  if (browser_) browser_->window().setEnabled(enabled);
 }
 
 }  // namespace tarvik::ui

@@ -16,13 +16,15 @@ namespace tarvik::ui {
 
 class Bevel;
 class ImageBox;
+class SecondaryWindow;
 class TextLabel;
 
 /// The small reusable window: About box, zoom view and additional-information window.
 /// Created hidden at start and never destroyed before the program ends. Each purpose
 /// lays the same controls out afresh, so nothing of an earlier use shows through. It is
-/// modeless; while it is shown the browser window is disabled, and however it goes away
-/// (the "Close" button, Enter, the close box) the browser window gets its input back.
+/// modeless; it comes and goes as a secondary window of the browser window: while it is
+/// shown the browser is disabled, and however it goes away (the "Close" button, Enter, the
+/// close box) the browser gets its input back.
 class Taboutform : public QWidget {
   Q_OBJECT
 
@@ -52,7 +54,7 @@ class Taboutform : public QWidget {
   /// The pointer moved to `position` over the zoom view's picture.
   void movm(QPoint position);
 
-  /// "Close": gives the browser window its input back and closes the window.
+  /// "Close": closes the window; the browser window gets its input back.
   void ende();
 
   // The controls under the names the window was designed with, for tests and tools.
@@ -66,25 +68,18 @@ class Taboutform : public QWidget {
   QPushButton* exbut() const { return exbut_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();
-  /// Gives the window its client size, centres it on the browser's screen, shows it and
-  /// disables the browser window.
+  /// Gives the window its client size and shows it in front of the browser window.
   void ShowCentred(QSize clientSize);
-  void CentreOnScreen();
-  /// Runs when the window closes, whatever closed it: the browser window gets its input
-  /// back.
-  void konec();
   /// A key pressed on the window or on "Close": Enter closes, every other key (Escape
   /// among them) does nothing.
   bool chkey(const QKeyEvent& key);
-  void SetBrowserEnabled(bool enabled);
 
   std::unique_ptr<BrowserAccess> browser_;
+  SecondaryWindow* secondary_ = nullptr;
   QLocale dateLocale_ = QLocale::system();
   /// The source of the zoom view, as the pointer identification reads it.
   Image zoomSource_;

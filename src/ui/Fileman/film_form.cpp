@@ -3,10 +3,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <utility>
 
@@ -19,6 +17,7 @@
 #include "ui/Fileman/separator_filter.h"
 #include "ui/controls/directory_list_box.h"
 #include "ui/controls/drive_combo_box.h"
+#include "ui/controls/secondary_window.h"
 #include "ui/controls/text_label.h"
 #include "ui/program_texts.h"
 #include "ui/resources/artwork.h"
@@ -50,6 +49,7 @@ TFilmForm::TFilmForm(TReselectRequest& reselect, platform::FileSystem& fileSyste
   setAutoFillBackground(true);
   setFixedSize(kClientWidth, kDesignedClientHeight);
 
+  secondary_ = new SecondaryWindow(*this);
   c_ = BuildFilmControls(*this);
   // A focused button takes Enter as a click; there is no default button, so Enter
   // elsewhere (but in the edit) and Escape do nothing.
@@ -76,7 +76,7 @@ TFilmForm::TFilmForm(TReselectRequest& reselect, platform::FileSystem& fileSyste
 TFilmForm::~TFilmForm() = default;
 
 void TFilmForm::setBrowser(QWidget* window, std::function<std::string()> currentSelection) {
-  browser_ = window;
+  secondary_->setOwner(window);
   browserSelection_ = std::move(currentSelection);
 }
 
@@ -89,12 +89,11 @@ void TFilmForm::Atrib(const std::string& path) { Open(FilmMode::Attributes, path
 void TFilmForm::Open(FilmMode mode, const std::string& path) {
   setcomps();
   const ModePlacement placement = ApplyModeLayout(c_, mode);
-  setFixedSize(kClientWidth, placement.clientHeight);
-  SetBrowserEnabled(false);
   RecordRequest(request_, mode, path);
   FillContents(mode);
   SetLabel(OpeningLabel(mode));
-  ShowCentred();
+  requestOpen_ = true;
+  secondary_->show(QSize(kClientWidth, placement.clientHeight));
   if (placement.focus) placement.focus->setFocus(Qt::OtherFocusReason);
   // The proposal is typed over, as in an edit entered from the keyboard.
   if (placement.focus == c_.namedit) c_.namedit->selectAll();
@@ -149,18 +148,6 @@ std::string TFilmForm::OpeningLabel(FilmMode mode) const {
   return AttributesQuestion(r.SourceName);
 }
 
-void TFilmForm::ShowCentred() {
-  if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-    QRect placed(QPoint(), size());
-    placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
-  }
-  requestOpen_ = true;
-  show();
-  raise();
-  activateWindow();
-}
-
 void TFilmForm::doit() {
   if (!requestOpen_) return;  // a second Enter after the request was carried out
   const TFilmChoice choice{EditText(), c_.dirbox->directory(), TickedAttributes(), BrowserSelection()};
@@ -170,14 +157,12 @@ void TFilmForm::doit() {
   reselect_.ReselectPath = outcome.ReselectPath;
   reselect_.ReselectPathSet = true;
   close();
-  SetBrowserEnabled(true);
 }
 
 void TFilmForm::letit() {
   reselect_.ReselectPath = BrowserSelection();
   reselect_.ReselectPathSet = true;
   close();
-  SetBrowserEnabled(true);
 }
 
 void TFilmForm::specf() {
@@ -207,10 +192,7 @@ void TFilmForm::closeEvent(QCloseEvent* event) {
 
 // Also for the close box, the system menu and Alt+F4, which leave the browser's
 // re-selection as it was.
-void TFilmForm::destr() {
-  requestOpen_ = false;
-  SetBrowserEnabled(true);
-}
+void TFilmForm::destr() { requestOpen_ = false; }
 
 std::string TFilmForm::EditText() const {
   const QString shown = c_.namedit->text();
@@ -236,9 +218,5 @@ std::uint32_t TFilmForm::TickedAttributes() const {
 }
 
 std::string TFilmForm::BrowserSelection() const { return browserSelection_ ? browserSelection_() : std::string(); }
-
-void TFilmForm::SetBrowserEnabled(bool enabled) {
-  if (browser_) browser_->setEnabled(enabled);
-}
 
 }  // namespace tarvik::ui

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -13,11 +12,13 @@
 
 namespace tarvik::ui {
 
+class SecondaryWindow;
+
 /// The file-manager dialog, through which the user deletes, copies, renames or moves the
 /// file selected in the browser, or changes its attributes. Created hidden at start and
-/// reused for every request. An entry operation lays it out for its mode, disables the
-/// browser window and shows it; the disabled browser makes it act as a modal dialog
-/// without a modal loop. OK carries the request out (`doit`), Cancel abandons it
+/// reused for every request. An entry operation lays it out for its mode and shows it as
+/// a secondary window of the browser, which is disabled meanwhile; the disabled browser
+/// makes it act as a modal dialog without a modal loop. OK carries the request out (`doit`), Cancel abandons it
 /// (`letit`); either way the dialog closes, the browser is enabled again, and
 /// `ReselectPath` names the file the browser selects when it next becomes active.
 class TFilmForm : public QWidget {
@@ -64,7 +65,6 @@ class TFilmForm : public QWidget {
   void FillContents(FilmMode mode);
   void ShowAttributes();
   std::string OpeningLabel(FilmMode mode) const;
-  void ShowCentred();
   /// Run whenever the dialog closes, by any means.
   void destr();
 
@@ -76,14 +76,13 @@ class TFilmForm : public QWidget {
   bool FiltersSeparators() const;
   std::uint32_t TickedAttributes() const;
   std::string BrowserSelection() const;
-  void SetBrowserEnabled(bool enabled);
 
   TReselectRequest& reselect_;
   platform::FileSystem& fileSystem_;
   FilmControls c_;
   TFilmRequest request_;
   std::string editText_;
-  QPointer<QWidget> browser_;
+  SecondaryWindow* secondary_ = nullptr;
   std::function<std::string()> browserSelection_;
   /// A request is shown and not yet carried out or abandoned.
   bool requestOpen_ = false;

@@ -8,7 +8,6 @@
 
 #include "platform/desktop/message_box.h"
 #include "platform/native_path.h"
-#include "ui/Abouttxt/about_form.h"
 #include "ui/Fileman/film_form.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/file_list_box.h"
@@ -31,11 +30,11 @@ bool MakesCharacter(const QKeyEvent& key) {
 
 }  // namespace
 
-BrowserCommands::BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, Taboutform& aboutform,
+BrowserCommands::BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, std::function<void()> zoomView,
                                  platform::FileSystem& fileSystem, DocumentOpener opener)
     : openWar_(openWar),
       filmForm_(filmForm),
-      aboutform_(aboutform),
+      zoomView_(std::move(zoomView)),
       fileSystem_(fileSystem),
       opener_(std::move(opener)) {
   const BrowserControls& c = openWar.controls();
@@ -59,7 +58,7 @@ void BrowserCommands::ff(int key, Qt::KeyboardModifiers modifiers) {
   if (selectedPath.empty() || !fileSystem_.FileExists(selectedPath)) return;
 
   if (key == Qt::Key_Delete) filmForm_.Delete(selectedPath);
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) aboutform_.fbshowbig();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) zoomView_();
   if (ExactlyCtrl(modifiers)) {
     switch (key) {
       case Qt::Key_C: filmForm_.CopyF(selectedPath); break;

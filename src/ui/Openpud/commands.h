@@ -13,7 +13,6 @@ namespace tarvik::ui {
 
 class TFilmForm;
 class TOpenWar;
-class Taboutform;
 
 /// The browser's commands on the file selected in its file list: the keys of the list,
 /// its popup menu, and the "Open" button. The keys and menu items start the file manager
@@ -27,8 +26,9 @@ class BrowserCommands : public QObject {
   /// Hands a document to the desktop; tests put a stand-in in its place.
   using DocumentOpener = std::function<desktop::OpenResult(const std::string& path)>;
 
-  /// Listens to `openWar`'s file list, popup menu and "Open" button.
-  BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, Taboutform& aboutform,
+  /// Listens to `openWar`'s file list, popup menu and "Open" button; `zoomView` opens the
+  /// zoom view of the shown minimap.
+  BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, std::function<void()> zoomView,
                   platform::FileSystem& fileSystem = platform::RealFileSystem(),
                   DocumentOpener opener = desktop::OpenWithAssociatedProgram);
 
@@ -60,7 +60,7 @@ class BrowserCommands : public QObject {
  private:
   TOpenWar& openWar_;
   TFilmForm& filmForm_;
-  Taboutform& aboutform_;
+  std::function<void()> zoomView_;
   platform::FileSystem& fileSystem_;
   DocumentOpener opener_;
   Qt::KeyboardModifiers lastShiftState_;

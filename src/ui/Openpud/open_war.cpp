@@ -82,21 +82,12 @@ void TOpenWar::action() {
   c.Era->setCaption(QStringLiteral(" Map Era"));
   c.Dims->setCaption(QStringLiteral(" Map Dimensions"));
   frame_->ShowPlaceholder();
-  c.Statpan->setCaption(QStringLiteral(" Status : Please choose a Warcraft II User File ..."));
+  c.Statpan->setCaption(kChooseFileStatus);
   c.Listbox->setAttributeFilter(kListedAttributes);
   driveChangeSeen_ = false;
 }
 
-void TOpenWar::newdir() {
-  const BrowserControls& c = controls_;
-  c.Namlab->setToolTip(QString());
-  c.Namlab->setText(QStringLiteral("File Name :"));
-  ResetPanels();
-  c.Open->setEnabled(false);
-  c.More->setEnabled(false);
-  frame_->HideMaps();
-  info_.MapPending = true;
-}
+void TOpenWar::newdir() { selection_->ShowNoFile(); }
 
 void TOpenWar::newdrive() {
   const BrowserControls& c = controls_;
@@ -106,7 +97,7 @@ void TOpenWar::newdrive() {
     return;
   }
   c.Namlab->setText(QStringLiteral("File Name :"));
-  ResetPanels();
+  selection_->ResetPanels();
   frame_->PaintBlack();
   c.Open->setEnabled(false);
   c.Coruptimg->hide();
@@ -130,13 +121,6 @@ bool TOpenWar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == controls_.Filnam && event->type() == QEvent::KeyPress)
     return selection_->entopen(static_cast<const QKeyEvent&>(*event));
   return QWidget::eventFilter(watched, event);
-}
-
-void TOpenWar::ResetPanels() {
-  controls_.Descript->setCaption(QStringLiteral(" Description : ---"));
-  controls_.Era->setCaption(QStringLiteral(" Terrain :        ---"));
-  controls_.Dims->setCaption(QStringLiteral(" Dimensions : ---"));
-  controls_.Statpan->setCaption(QStringLiteral(" Status : Please choose a Warcraft II User File ..."));
 }
 
 // Drive → directory → file list → file-name edit, and filter → file list. The lists are

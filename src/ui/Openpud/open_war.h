@@ -59,7 +59,6 @@ class TOpenWar : public QWidget {
  private:
   void LinkFileControls();
   void ConnectHandlers();
-  void ResetPanels();
 
   TUserFileInfo& info_;
   TReselectRequest& reselect_;

@@ -52,8 +52,12 @@ void SelectionFlow::otevreni() {
   c_.Namlab->setToolTip(FromPath(path));
   c_.Waitimg->hide();
   c_.Coruptimg->hide();
-  // Nothing chosen: there is nothing to read, and no warning about a nameless file.
-  if (path.empty()) return;
+  // Nothing chosen: there is nothing to read, and no warning about a nameless file; no
+  // panel or command may go on describing the file shown before.
+  if (path.empty()) {
+    ShowNoFile();
+    return;
+  }
 
   try {
     if (ReadUserFile(path, info_, *this, fileSystem_) == TReadResult::CannotOpen)
@@ -71,7 +75,12 @@ void SelectionFlow::checkfnn(QWidget* newFocus) {
   if (!fileSystem_.FileExists(path)) {
     const bool toFileControl = newFocus == c_.Dirbox || newFocus == c_.Listbox ||
                                newFocus == c_.Drivebox || newFocus == c_.Filterbox;
-    if (toFileControl) return;
+    // The user went on to choose with the file controls: the unfinished name gives way to
+    // the name of the file shown.
+    if (toFileControl) {
+      c_.Listbox->restoreFileNameEdit();
+      return;
+    }
     c_.Filnam->setFocus(Qt::OtherFocusReason);
     WarnMissingTypedFile(QStringLiteral(" does not Exist !"));
     return;
@@ -124,10 +133,34 @@ void SelectionFlow::afterchk() {
 
   c_.Listbox->refresh();
   // Without a file that was current before (as at start), nothing is chosen for the user.
-  if (c_.Listbox->count() == 0 || rememberedRow < 0) return;
+  if (rememberedRow < 0) return;
+  if (c_.Listbox->count() == 0) {
+    // Nothing is left to show: neither the name's hint nor the status may name the gone file.
+    c_.Namlab->setToolTip(QString());
+    c_.Statpan->setCaption(kChooseFileStatus);
+    SetStatusTip(QString());
+    return;
+  }
   c_.Listbox->setCurrentRow(std::min(rememberedRow, c_.Listbox->count() - 1));
   otevreni();
   c_.Listbox->setFocus(Qt::OtherFocusReason);
+}
+
+void SelectionFlow::ShowNoFile() {
+  c_.Namlab->setToolTip(QString());
+  c_.Namlab->setText(QStringLiteral("File Name :"));
+  ResetPanels();
+  SetCommandsEnabled(false);
+  frame_.HideMaps();
+  info_.MapPending = true;
+}
+
+void SelectionFlow::ResetPanels() {
+  c_.Descript->setCaption(QStringLiteral(" Description : ---"));
+  c_.Era->setCaption(QStringLiteral(" Terrain :        ---"));
+  c_.Dims->setCaption(QStringLiteral(" Dimensions : ---"));
+  c_.Statpan->setCaption(kChooseFileStatus);
+  SetStatusTip(QString());
 }
 
 void SelectionFlow::OnWarning(const std::string& text) {
@@ -153,8 +186,11 @@ void SelectionFlow::OnDrawMinimap(const TMinimapRequest& request) { frame_.ShowM
 
 void SelectionFlow::OnVerdict(TReadResult verdict, const std::string& statusText) {
   c_.Statpan->setCaption(FromFileText(statusText));
-  // Which check a damaged file failed, for whoever sorts a big collection.
-  c_.Statpan->setToolTip(QString::fromUtf8(DamageReasonText(info_.Damage)));
+  // Which check a damaged file failed, for whoever sorts a big collection. The record
+  // keeps the reason of an earlier file when no kind test matched, so only the damage
+  // verdicts consult it.
+  const bool damaged = verdict == TReadResult::CorruptedScenario || verdict == TReadResult::CorruptedSavegame;
+  SetStatusTip(damaged ? QString::fromUtf8(DamageReasonText(info_.Damage)) : QString());
   switch (verdict) {
     case TReadResult::NotWarcraftFile:
       SetCommandsEnabled(false);
@@ -187,12 +223,23 @@ void SelectionFlow::SelectPath(const std::string& path) {
   const std::string folder = FolderOf(path);
   if (folder != c_.Listbox->directory() && !c_.Dirbox->setDirectory(folder))
     c_.Listbox->setDirectory(folder);
-  c_.Listbox->setCurrentFileName(platform::FileNameOf(path));
+  if (!c_.Listbox->setCurrentFileName(platform::FileNameOf(path))) c_.Listbox->setCurrentRow(-1);
+  // The typed text gives way to the list's spelling of the name, or to the mask.
+  c_.Listbox->restoreFileNameEdit();
+}
+
+// Screen readers read the tooltip as the panel's description; both say the same.
+void SelectionFlow::SetStatusTip(const QString& tip) {
+  c_.Statpan->setToolTip(tip);
+  c_.Statpan->setAccessibleDescription(tip);
 }
 
 void SelectionFlow::SetCommandsEnabled(bool enabled) {
   c_.Open->setEnabled(enabled);
   c_.More->setEnabled(enabled);
+  // The zoom view, too, acts only on a valid file shown: not on the minimap that a damaged
+  // savegame leaves from the file before, nor on the navy ground of a damaged scenario.
+  if (!enabled) info_.MapValid = false;
 }
 
 void SelectionFlow::WarnMissingTypedFile(const QString& ending) {

@@ -34,6 +34,11 @@ class SelectionFlow final : public TReadListener {
   /// The browser window became active again.
   void afterchk();
 
+  /// The reset of a change of folder or filter: no file is shown, nothing can act on one.
+  void ShowNoFile();
+  /// The reset texts of the description, era, dimension and status panels.
+  void ResetPanels();
+
   void OnWarning(const std::string& text) override;
   void OnDescription(const std::string& text) override;
   void OnDimensions(const std::string& text) override;
@@ -45,7 +50,11 @@ class SelectionFlow final : public TReadListener {
   /// The path the file-name edit names: a name in the file list's directory, or a path.
   std::string TypedPath() const;
   /// Makes `path` the file list's current file; the lists move to its directory first.
+  /// A file the list does not show (its mask hides it) leaves the list with none, as the
+  /// classic list does with a name it does not hold.
   void SelectPath(const std::string& path);
+  /// Which check a damaged file failed, or nothing: the status panel's tooltip.
+  void SetStatusTip(const QString& tip);
   void SetCommandsEnabled(bool enabled);
   void WarnMissingTypedFile(const QString& ending);
 

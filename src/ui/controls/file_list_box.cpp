@@ -17,9 +17,6 @@ FileListBox::FileListBox(QWidget* parent) : QListView(parent), model_(this) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
-    if (index.isValid()) emit fileClicked();
-  });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &FileListBox::updateFileNameEdit);
 }
@@ -43,6 +40,8 @@ void FileListBox::setFileNameEdit(QLineEdit* edit) {
   fileNameEdit_ = edit;
   updateFileNameEdit();
 }
+
+void FileListBox::restoreFileNameEdit() { updateFileNameEdit(); }
 
 void FileListBox::setFilePicture(const QPixmap& picture) { model_.setPicture(picture); }
 
@@ -96,27 +95,75 @@ std::string FileListBox::rawNameOf(const QString& displayName) const {
   return QFile::encodeName(displayName).toStdString();
 }
 
+namespace {
+
+bool MovesCurrentRow(int key) {
+  switch (key) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void FileListBox::keyPressEvent(QKeyEvent* event) {
+  // Space chooses nothing that is not chosen already; with Ctrl, Qt's list would unchoose.
+  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) {
+    event->accept();
+    return;
+  }
   const int before = currentRow();
-  QListView::keyPressEvent(event);
+  if (MovesCurrentRow(event->key())) {
+    // With Ctrl or Shift Qt's list moves the focus frame without choosing; here every move
+    // chooses.
+    QKeyEvent plain(QEvent::KeyPress, event->key(), event->modifiers() & Qt::KeypadModifier);
+    QListView::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+  } else {
+    QListView::keyPressEvent(event);
+  }
   if (currentRow() != before && currentRow() >= 0) emit fileClicked();
 }
 
 void FileListBox::mousePressEvent(QMouseEvent* event) {
+  event->accept();
   // The right button opens the popup menu on the file already chosen; it must not move
   // the selection as Qt's views do.
   if (event->button() == Qt::RightButton) {
     emit rightButtonPressed(event->position().toPoint());
+    return;
+  }
+  const int row = rowAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || row < 0) return;
+  setCurrentRow(row);
+  emit fileClicked();
+}
+
+// Dragging with a button held chooses nothing: the press chose already.
+void FileListBox::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() != Qt::NoButton) {
     event->accept();
     return;
   }
-  QListView::mousePressEvent(event);
+  QListView::mouseMoveEvent(event);
 }
 
+void FileListBox::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+// The double click's first press chose the row; a second press that lands on another row
+// chooses that one before the double click counts.
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-  QListView::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-    emit fileDoubleClicked();
+  event->accept();
+  const int row = rowAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || row < 0) return;
+  if (row != currentRow()) {
+    setCurrentRow(row);
+    emit fileClicked();
+  }
+  emit fileDoubleClicked();
 }
 
 void FileListBox::focusInEvent(QFocusEvent* event) {
@@ -124,6 +171,11 @@ void FileListBox::focusInEvent(QFocusEvent* event) {
   // Qt makes the first row current on focus without selecting it; the first Down key
   // would then skip it. With no file chosen, the list keeps no current row.
   if (currentRow() < 0) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+int FileListBox::rowAt(QPoint position) const {
+  const QModelIndex index = indexAt(position);
+  return index.isValid() ? index.row() : -1;
 }
 
 void FileListBox::updateFileNameEdit() {

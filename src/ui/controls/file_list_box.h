@@ -17,6 +17,11 @@ namespace tarvik::ui {
 /// Every row keeps its file's raw name, so names that are not UTF-8 survive. One row at
 /// most is selected: the list's current file. A linked edit shows the current file's
 /// name, or the mask while none is current.
+///
+/// As a classic single-selection list, once a file is chosen the user can only choose
+/// another: the left button on a row and every keyboard move choose (whatever modifiers
+/// are held); no key, no other button and no click beside the rows unchooses or moves the
+/// choice, and the keyboard's current row is always the chosen one.
 class FileListBox : public QListView {
   Q_OBJECT
 
@@ -40,6 +45,9 @@ class FileListBox : public QListView {
   void setAttributeFilter(std::uint32_t attributes);
 
   void setFileNameEdit(QLineEdit* edit);
+  /// Puts the current file's name, or the mask, back into the linked edit, over whatever
+  /// the user typed there.
+  void restoreFileNameEdit();
   void setFilePicture(const QPixmap& picture);
 
   /// Reads the directory again from disk; no file is current afterwards.
@@ -64,7 +72,8 @@ class FileListBox : public QListView {
   std::string rawNameOf(const QString& displayName) const;
 
  signals:
-  /// The user chose a file: a click on a row, or a move of the current row by keyboard.
+  /// The user chose a file: a left-button press on a row (also on the chosen one), or a
+  /// move of the current row by keyboard.
   void fileClicked();
   void fileDoubleClicked();
   /// The right mouse button went down at `position` (list pixels). The selection stays.
@@ -73,11 +82,15 @@ class FileListBox : public QListView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
  private:
   void updateFileNameEdit();
+  /// The row under `position` (viewport pixels), −1 beside the rows.
+  int rowAt(QPoint position) const;
 
   FileListModel model_;
   std::string directory_;

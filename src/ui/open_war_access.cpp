@@ -1,4 +1,4 @@
-#include "ui/Abouttxt/open_war_access.h"
+#include "ui/open_war_access.h"
 
 #include <QAction>
 #include <QCheckBox>
