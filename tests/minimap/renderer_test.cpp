@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "minimap/palette.h"
 #include "platform/read_error.h"
+#include "reference_drawing.h"
 #include "samples/map_builder.h"
 
 namespace tarvik {
@@ -133,6 +136,67 @@ TEST(RendererTest, TotalsWrapAroundLikeThirtyTwoBitSums) {
   const Drawing drawn(builder, 32);
   EXPECT_EQ(drawn.info.GoldTotal, static_cast<std::int32_t>(14u * 65535u * 2500u));
 }
+
+struct ReferenceCase {
+  bool isScenario;
+  std::uint8_t dimension;  ///< of the built map
+  std::uint8_t tileset;
+  std::uint8_t drawnSide;  ///< the side the renderer is asked to draw
+};
+
+class RendererReferenceTest : public testing::TestWithParam<ReferenceCase> {};
+
+// Random terrain words over their whole range and units of every type, owner and place,
+// the map's edges included, drawn by the renderer and by the plain reference drawing.
+TEST_P(RendererReferenceTest, DrawsWhatThePlainDrawingDraws) {
+  const auto& c = GetParam();
+  std::minstd_rand random(c.dimension * 8 + c.tileset);
+  const auto below = [&random](int limit) { return static_cast<int>(random() % limit); };
+
+  std::vector<std::byte> bytes;
+  TMinimapRequest request{"map", 0, 0, c.drawnSide, c.tileset, c.isScenario, {}};
+  if (c.isScenario) {
+    ScenarioBuilder builder(c.dimension, c.tileset);
+    for (int y = 0; y < c.dimension; ++y)
+      for (int x = 0; x < c.dimension; ++x) builder.Tile(x, y, static_cast<std::uint16_t>(random()));
+    for (int i = 0; i < 400; ++i)
+      builder.AddUnit(below(256), below(256), below(112), below(16), below(65536));
+    bytes = builder.Build();
+    request.MapOffset = 6790;
+    request.UnitOffset = ScenarioBuilder::ClassicUnitLengthOffset(c.dimension);
+  } else {
+    SavegameBuilder builder(c.dimension, c.tileset);
+    for (int y = 0; y < c.dimension; ++y)
+      for (int x = 0; x < c.dimension; ++x) builder.Tile(x, y, static_cast<std::uint16_t>(random()));
+    for (int i = 0; i < 600; ++i)
+      builder.AddUnit(below(256), below(256), below(112), below(16), below(65536));
+    bytes = builder.Build();
+    request.MapOffset = 36816;
+    request.UnitOffset = 289818;
+  }
+  request.FileBytes = bytes;
+
+  TUserFileInfo info;
+  const MinimapPictures drawn = RenderMinimap(request, info);
+  const MinimapPictures reference = fuzz::ReferenceDrawing(request);
+  EXPECT_EQ(drawn.Combined, reference.Combined);
+  EXPECT_EQ(drawn.Terrain, reference.Terrain);
+  EXPECT_EQ(drawn.Units, reference.Units);
+}
+
+// The four map sides, every tileset, both kinds; 48 and 200 are no valid sides, but the
+// renderer draws whatever side it is asked for (from the words of a larger map).
+INSTANTIATE_TEST_SUITE_P(
+    Maps, RendererReferenceTest,
+    testing::Values(ReferenceCase{true, 32, 0, 32}, ReferenceCase{true, 64, 1, 64},
+                    ReferenceCase{true, 96, 2, 96}, ReferenceCase{true, 128, 3, 128},
+                    ReferenceCase{true, 128, 0, 48}, ReferenceCase{true, 128, 1, 200},
+                    ReferenceCase{false, 32, 3, 32}, ReferenceCase{false, 64, 2, 64},
+                    ReferenceCase{false, 96, 1, 96}, ReferenceCase{false, 128, 0, 128}),
+    [](const testing::TestParamInfo<ReferenceCase>& info) {
+      return std::string(info.param.isScenario ? "Scenario" : "Savegame") +
+             std::to_string(info.param.drawnSide) + "Tileset" + std::to_string(info.param.tileset);
+    });
 
 TEST(RendererTest, BytesThatEndBeforeTheUnitsAreAReadError) {
   auto bytes = ScenarioBuilder(32).AddUnit(1, 1, 2, 0).Build();
