@@ -4,7 +4,8 @@
 // Besides crashes and sanitizer reports it stops on a broken promise of the reading: a
 // read error although the file system never fails (the reader or the renderer looked past
 // the bytes it was given), a result other than the last verdict reported, a drawing that
-// no valid verdict goes with, or a drawing that differs from the plain reference drawing.
+// no valid verdict goes with, a drawing that differs from the plain reference drawing, or
+// counts without drawing that differ from those of the drawing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (call.kind != ListenerCall::Kind::Minimap) continue;
     tarvik::TMinimapRequest request = call.request;
     request.FileBytes = {reinterpret_cast<const std::byte*>(data), size};
-    tarvik::TUserFileInfo scratch;
-    last = tarvik::RenderMinimap(request, scratch);
+    tarvik::TUserFileInfo drawn, counted;
+    last = tarvik::RenderMinimap(request, drawn);
+    tarvik::CountMinimapUnits(request, counted);
+    for (std::size_t player = 0; player < drawn.Players.size(); ++player)
+      if (drawn.Players[player].Units != counted.Players[player].Units)
+        Fail("counting without drawing counts other units");
+    if (drawn.GoldMines != counted.GoldMines || drawn.GoldTotal != counted.GoldTotal ||
+        drawn.OilPatches != counted.OilPatches || drawn.OilTotal != counted.OilTotal)
+      Fail("counting without drawing counts other gold or oil");
     const tarvik::MinimapPictures reference = tarvik::fuzz::ReferenceDrawing(request);
     if (last->Combined != reference.Combined) Fail("the combined picture differs from the reference");
     if (last->Terrain != reference.Terrain) Fail("the terrain picture differs from the reference");

@@ -124,12 +124,16 @@ void DrawTerrainRow(const std::byte* words, const std::array<int, kMinimapSize>&
   std::memcpy(bytes + 3 * (kMinimapSize - 1), &last, 3);
 }
 
+/// The map's terrain words, side × side of them, checked against the file's end.
+const std::byte* TerrainWords(const TMinimapRequest& request, const ByteReader& bytes) {
+  const auto side = static_cast<std::uint64_t>(request.Dimension);
+  return bytes.Bytes(static_cast<std::uint32_t>(request.MapOffset), side * side * 2).data();
+}
+
 void DrawTerrain(const TMinimapRequest& request, const ByteReader& bytes, const CellScale& scale,
                  Image& terrain) {
   const int side = request.Dimension;
-  const std::byte* tiles = bytes.Bytes(static_cast<std::uint32_t>(request.MapOffset),
-                                       static_cast<std::uint64_t>(side) * side * 2)
-                               .data();
+  const std::byte* tiles = TerrainWords(request, bytes);
   const PackedColour* colours = WordColours(request.IsScenario, request.Tileset);
   std::array<int, kMinimapSize> columns;
   for (int u = 0; u < kMinimapSize; ++u) columns[u] = scale.CellAt(u);
@@ -147,10 +151,9 @@ void DrawTerrain(const TMinimapRequest& request, const ByteReader& bytes, const 
   }
 }
 
-/// Counts one unit and draws the pixels of its square's cells into both unit-bearing
-/// pictures; the square is clipped to the map.
-void PlaceUnit(const Unit& unit, std::uint32_t amountFactor, int side, const CellScale& scale,
-               TUserFileInfo& info, MinimapPictures& pictures) {
+/// Counts one unit into the record: its player's units, gold mines and oil with their
+/// amounts (`amountFactor` × the record's amount).
+void CountUnit(const Unit& unit, std::uint32_t amountFactor, TUserFileInfo& info) {
   const int colourIndex = UnitColourIndex(unit.type, unit.owner);
   if (colourIndex < kNeutralColourIndex) ++info.Players[colourIndex].Units;
 
@@ -163,66 +166,81 @@ void PlaceUnit(const Unit& unit, std::uint32_t amountFactor, int side, const Cel
     ++info.OilPatches;
     info.OilTotal = static_cast<std::int32_t>(static_cast<std::uint32_t>(info.OilTotal) + held);
   }
+}
 
+/// Draws the pixels of the cells under a unit's square into both unit-bearing pictures;
+/// the square is clipped to the map.
+void DrawUnit(const Unit& unit, int side, const CellScale& scale, MinimapPictures& pictures) {
   const int size = UnitSizeOf(unit.type);
   if (size == 0 || unit.x >= side || unit.y >= side) return;
   const int left = scale.FirstPixelOf(unit.x);
   const int right = scale.FirstPixelOf(std::min(unit.x + size, side));
   const int top = scale.FirstPixelOf(unit.y);
   const int bottom = scale.FirstPixelOf(std::min(unit.y + size, side));
-  const Rgb colour = PlayerColour(colourIndex);
+  const Rgb colour = PlayerColour(UnitColourIndex(unit.type, unit.owner));
   for (int v = top; v < bottom; ++v) {
     std::fill(pictures.Units.Row(v) + left, pictures.Units.Row(v) + right, colour);
     std::fill(pictures.Combined.Row(v) + left, pictures.Combined.Row(v) + right, colour);
   }
 }
 
-void DrawScenarioUnits(const TMinimapRequest& request, const ByteReader& bytes,
-                       const CellScale& scale, TUserFileInfo& info, MinimapPictures& pictures) {
+/// Calls `place(unit, amountFactor)` for every unit of the map, in file order.
+template <typename Place>
+void ForEachUnit(const TMinimapRequest& request, const ByteReader& bytes, Place place) {
   const auto offset = static_cast<std::uint32_t>(request.UnitOffset);
-  const std::uint32_t length = bytes.U32(offset);
-  const std::byte* records = bytes.Bytes(std::uint64_t{offset} + 4, length).data();
-  for (std::uint32_t at = 0; at + kScenarioRecordSize <= length; at += kScenarioRecordSize) {
-    const std::byte* record = records + at;
-    const Unit unit{U8At(record) & 0x7F, U8At(record + 2) & 0x7F, U8At(record + 4),
-                    U8At(record + 5), U16At(record + 6)};
-    PlaceUnit(unit, 2500, request.Dimension, scale, info, pictures);
+  if (request.IsScenario) {
+    const std::uint32_t length = bytes.U32(offset);
+    const std::byte* records = bytes.Bytes(std::uint64_t{offset} + 4, length).data();
+    for (std::uint32_t at = 0; at + kScenarioRecordSize <= length; at += kScenarioRecordSize) {
+      const std::byte* record = records + at;
+      place(Unit{U8At(record) & 0x7F, U8At(record + 2) & 0x7F, U8At(record + 4), U8At(record + 5),
+                 U16At(record + 6)},
+            2500);
+    }
+    return;
   }
-}
-
-void DrawSavegameUnits(const TMinimapRequest& request, const ByteReader& bytes,
-                       const CellScale& scale, TUserFileInfo& info, MinimapPictures& pictures) {
-  const std::byte* records = bytes.Bytes(static_cast<std::uint32_t>(request.UnitOffset),
-                                         kSavegameUnitSlots * kSavegameRecordSize)
-                                 .data();
+  const std::byte* records = bytes.Bytes(offset, kSavegameUnitSlots * kSavegameRecordSize).data();
   for (int slot = 0; slot < kSavegameUnitSlots; ++slot) {
     const std::byte* record = records + static_cast<std::size_t>(slot) * kSavegameRecordSize;
     if (U16At(record + 32) == kEmptySlot) continue;
-    const Unit unit{U8At(record + 16) & 0x7F, U8At(record + 18) & 0x7F, U8At(record + 31),
-                    U8At(record + 36), U16At(record + 122)};
-    PlaceUnit(unit, 100, request.Dimension, scale, info, pictures);
+    place(Unit{U8At(record + 16) & 0x7F, U8At(record + 18) & 0x7F, U8At(record + 31),
+               U8At(record + 36), U16At(record + 122)},
+          100);
   }
+}
+
+/// The checks both entry points begin with; zeroes the four map totals.
+void BeginCounting(const TMinimapRequest& request, TUserFileInfo& info) {
+  if (request.Dimension == 0) throw platform::ReadError::FromErrno(EIO);
+  info.GoldMines = info.GoldTotal = info.OilPatches = info.OilTotal = 0;
 }
 
 }  // namespace
 
 MinimapPictures RenderMinimap(const TMinimapRequest& request, TUserFileInfo& info) {
+  BeginCounting(request, info);
   const ByteReader bytes(request.FileBytes);
   const int side = request.Dimension;
-  if (side == 0) throw platform::ReadError::FromErrno(EIO);
   const CellScale scale(side);
 
   MinimapPictures pictures{Image(), Image::ToBeOverwritten(kMinimapSize, kMinimapSize),
                            Image(kMinimapSize, kMinimapSize, kUnitLayerBackground)};
-  info.GoldMines = info.GoldTotal = info.OilPatches = info.OilTotal = 0;
-
   DrawTerrain(request, bytes, scale, pictures.Terrain);
   pictures.Combined = pictures.Terrain;
-  if (request.IsScenario)
-    DrawScenarioUnits(request, bytes, scale, info, pictures);
-  else
-    DrawSavegameUnits(request, bytes, scale, info, pictures);
+  ForEachUnit(request, bytes, [&](const Unit& unit, std::uint32_t amountFactor) {
+    CountUnit(unit, amountFactor, info);
+    DrawUnit(unit, side, scale, pictures);
+  });
   return pictures;
+}
+
+void CountMinimapUnits(const TMinimapRequest& request, TUserFileInfo& info) {
+  BeginCounting(request, info);
+  const ByteReader bytes(request.FileBytes);
+  TerrainWords(request, bytes);  // a map whose terrain is cut off fails as in the drawing
+  ForEachUnit(request, bytes, [&](const Unit& unit, std::uint32_t amountFactor) {
+    CountUnit(unit, amountFactor, info);
+  });
 }
 
 }  // namespace tarvik

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "minimap/palette.h"
 #include "platform/read_error.h"
@@ -182,6 +183,14 @@ TEST_P(RendererReferenceTest, DrawsWhatThePlainDrawingDraws) {
   EXPECT_EQ(drawn.Combined, reference.Combined);
   EXPECT_EQ(drawn.Terrain, reference.Terrain);
   EXPECT_EQ(drawn.Units, reference.Units);
+
+  // Counting without drawing counts the same.
+  TUserFileInfo counted;
+  CountMinimapUnits(request, counted);
+  for (std::size_t player = 0; player < info.Players.size(); ++player)
+    EXPECT_EQ(counted.Players[player].Units, info.Players[player].Units) << player;
+  EXPECT_EQ(std::tie(counted.GoldMines, counted.GoldTotal, counted.OilPatches, counted.OilTotal),
+            std::tie(info.GoldMines, info.GoldTotal, info.OilPatches, info.OilTotal));
 }
 
 // The four map sides, every tileset, both kinds; 48 and 200 are no valid sides, but the
@@ -198,12 +207,19 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(info.param.drawnSide) + "Tileset" + std::to_string(info.param.tileset);
     });
 
-TEST(RendererTest, BytesThatEndBeforeTheUnitsAreAReadError) {
+TEST(RendererTest, BytesThatEndBeforeTheTerrainOrTheUnitsAreAReadError) {
   auto bytes = ScenarioBuilder(32).AddUnit(1, 1, 2, 0).Build();
   bytes.resize(bytes.size() - 1);
   TUserFileInfo info;
-  const TMinimapRequest request{"cut.pud", 6790, 13986, 32, 0, true, bytes};
-  EXPECT_THROW(RenderMinimap(request, info), platform::ReadError);
+  const TMinimapRequest cutUnits{"cut.pud", 6790, 13986, 32, 0, true, bytes};
+  EXPECT_THROW(RenderMinimap(cutUnits, info), platform::ReadError);
+  EXPECT_THROW(CountMinimapUnits(cutUnits, info), platform::ReadError);
+
+  // Terrain words that run past the end, although the units are in place.
+  const TMinimapRequest cutTerrain{"cut.pud", static_cast<std::int32_t>(bytes.size()) - 100, 13986,
+                                   32, 0, true, bytes};
+  EXPECT_THROW(RenderMinimap(cutTerrain, info), platform::ReadError);
+  EXPECT_THROW(CountMinimapUnits(cutTerrain, info), platform::ReadError);
 }
 
 }  // namespace
