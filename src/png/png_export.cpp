@@ -21,6 +21,10 @@ std::unique_ptr<void, BufferFree> Encoded(const Image& image, std::size_t& size)
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context) return nullptr;
   spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  // Minimap pictures are flat blocks of few colours, whose repeats deflate finds without
+  // row filters: unfiltered they come out smallest, at a fraction of the time that trying
+  // every filter on every row takes.
+  spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
   spng_ihdr header{};
   header.width = static_cast<std::uint32_t>(image.Width());
   header.height = static_cast<std::uint32_t>(image.Height());
