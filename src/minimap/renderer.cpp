@@ -116,6 +116,7 @@ void DrawTerrainRow(const std::byte* words, const std::array<int, kMinimapSize>&
     return colours[TileClassIndex(kScenario, U16At(words + 2 * cell))];
   };
   auto* bytes = reinterpret_cast<std::byte*>(out);
+#pragma GCC unroll 8
   for (int u = 0; u < kMinimapSize - 1; ++u) {
     const PackedColour colour = colourAt(u);
     std::memcpy(bytes + 3 * u, &colour, 4);
