@@ -26,8 +26,16 @@ class Image {
   static Image ToBeOverwritten(int width, int height);
   Image(const Image& other);
   Image& operator=(const Image& other);
-  Image(Image&&) noexcept = default;
-  Image& operator=(Image&&) noexcept = default;
+  /// A moved-from picture is empty (0 × 0).
+  Image(Image&& other) noexcept
+      : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+        pixels_(std::move(other.pixels_)) {}
+  Image& operator=(Image&& other) noexcept {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    return *this;
+  }
 
   int Width() const { return width_; }
   int Height() const { return height_; }
