@@ -154,27 +154,19 @@ TEST_P(RendererReferenceTest, DrawsWhatThePlainDrawingDraws) {
   std::minstd_rand random(c.dimension * 8 + c.tileset);
   const auto below = [&random](int limit) { return static_cast<int>(random() % limit); };
 
-  std::vector<std::byte> bytes;
-  TMinimapRequest request{"map", 0, 0, c.drawnSide, c.tileset, c.isScenario, {}};
-  if (c.isScenario) {
-    ScenarioBuilder builder(c.dimension, c.tileset);
+  // Random words in every cell, then `units` units (a savegame holds 600 at most).
+  const auto randomMap = [&](auto builder, int units) {
     for (int y = 0; y < c.dimension; ++y)
       for (int x = 0; x < c.dimension; ++x) builder.Tile(x, y, static_cast<std::uint16_t>(random()));
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < units; ++i)
       builder.AddUnit(below(256), below(256), below(112), below(16), below(65536));
-    bytes = builder.Build();
-    request.MapOffset = 6790;
-    request.UnitOffset = ScenarioBuilder::ClassicUnitLengthOffset(c.dimension);
-  } else {
-    SavegameBuilder builder(c.dimension, c.tileset);
-    for (int y = 0; y < c.dimension; ++y)
-      for (int x = 0; x < c.dimension; ++x) builder.Tile(x, y, static_cast<std::uint16_t>(random()));
-    for (int i = 0; i < 600; ++i)
-      builder.AddUnit(below(256), below(256), below(112), below(16), below(65536));
-    bytes = builder.Build();
-    request.MapOffset = 36816;
-    request.UnitOffset = 289818;
-  }
+    return builder.Build();
+  };
+  const std::vector<std::byte> bytes = c.isScenario ? randomMap(ScenarioBuilder(c.dimension, c.tileset), 400)
+                                                    : randomMap(SavegameBuilder(c.dimension, c.tileset), 600);
+  TMinimapRequest request{"map", 6790, ScenarioBuilder::ClassicUnitLengthOffset(c.dimension),
+                          c.drawnSide, c.tileset, c.isScenario, {}};
+  if (!c.isScenario) request.MapOffset = 36816, request.UnitOffset = 289818;
   request.FileBytes = bytes;
 
   TUserFileInfo info;
