@@ -97,7 +97,8 @@ void ReadFileList(benchmark::State& state) {
   const std::string folder = Folders().big().string();
   const tarvik::ui::FileMask mask("*.pud;*.sav");
   std::size_t listed = 0;
-  for (auto _ : state) listed = tarvik::ui::ReadFileList(folder, mask, kAllAttributes).size();
+  tarvik::platform::FileSystem& fileSystem = tarvik::platform::RealFileSystem();
+  for (auto _ : state) listed = tarvik::ui::ReadFileList(fileSystem, folder, mask, kAllAttributes).size();
   if (listed != kMapFiles) state.SkipWithError("the folder did not list 10,000 maps");
   state.SetItemsProcessed(state.iterations() * (kMapFiles + kOtherFiles));
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/file_attributes.h"
 #include "platform/file_system.h"
@@ -25,6 +27,8 @@ class OneFileSystem final : public platform::FileSystem {
   bool DeleteFile(const std::string&) override { return false; }
   bool CopyFile(const std::string&, const std::string&) override { return false; }
   bool MoveFile(const std::string&, const std::string&) override { return false; }
+  std::vector<platform::DirectoryEntry> ListDirectory(const std::string&) override { return {}; }
+  bool IsEnterableDirectory(const std::string&) override { return false; }
 
  private:
   class File final : public platform::ReadableFile {

@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libglib2.0-dev libspng-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # coverage of the tests and the fuzz corpus (scripts/coverage.sh)
+  gcovr
   # window checks: a virtual display, input, screenshots, accessibility
   xvfb xauth xdotool x11-utils imagemagick
   at-spi2-core gir1.2-atspi-2.0 python3 python3-gi dbus dbus-x11

@@ -7,16 +7,17 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
-# One test at a time: many read the same real maps, and the reader's exclusive open test
-# refuses a file that another process is reading at that instant, as it must.
-(cd build && ctest --output-on-failure)
+# One test a core: every test works in folders of its own, and readings of the same real
+# maps in two processes wait for each other's instant instead of refusing.
+jobs=$(nproc)
+(cd build && ctest -j"$jobs" --output-on-failure)
 
 cmake -S . -B build-sanitize -G Ninja -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_UI=OFF \
   -DTARVIK_BUILD_BENCH=OFF
 cmake --build build-sanitize
-(cd build-sanitize && ctest --output-on-failure)
+(cd build-sanitize && ctest -j"$jobs" --output-on-failure)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARVIK_FUZZ=ON -DTARVIK_BUILD_UI=OFF \
   -DTARVIK_BUILD_BENCH=OFF
 cmake --build build-fuzz --target tarvik_reader_fuzz tarvik_fuzz_seeds
-(cd build-fuzz/fuzz && ctest --output-on-failure)
+(cd build-fuzz/fuzz && ctest -j"$jobs" --output-on-failure)

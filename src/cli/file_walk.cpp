@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/path_text.h"
+#include "platform/native_path.h"
 
 namespace tarvik::cli {
 namespace {
@@ -19,11 +19,6 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
   });
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == kPathSeparator) return folder + name;
-  return folder + kPathSeparator + name;
-}
-
 class Walker {
  public:
   Walker(std::vector<std::string>& files, std::vector<WalkProblem>& problems)
@@ -36,7 +31,7 @@ class Walker {
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
     ancestors_.push_back(fs::path(folder));
     for (const Entry& entry : entries) {
-      const std::string path = Join(folder, entry.name);
+      const std::string path = platform::JoinPath(folder, entry.name);
       if (entry.isFolder)
         Walk(path);
       else if (IsUserFileName(entry.name))

@@ -1,9 +1,9 @@
 #include "cli/json_writer.h"
 
-#include "cli/record_names.h"
 #include "cli/utf8.h"
+#include "cli/verdict_texts.h"
 #include "core/info_text.h"
-#include "core/path_text.h"
+#include "core/text_helpers.h"
 #include "core/windows1252.h"
 
 namespace tarvik::cli {

@@ -14,8 +14,8 @@
 #include "cli/summary_writer.h"
 #include "cli/trace_writer.h"
 #include "cli/verdict_tally.h"
-#include "core/path_text.h"
 #include "examine/examination.h"
+#include "platform/native_path.h"
 #include "png/png_export.h"
 
 namespace {
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
 
     if (options->pngDirectory && examination.pictures && !examination.readError) {
       if (!tarvik::png::WritePictures(*examination.pictures, *options->pngDirectory,
-                                      tarvik::FileNameOf(path), error)) {
+                                      tarvik::platform::FileNameOf(path), error)) {
         terminal.Problem(PrintablePath(error));
         status = kExitUnreadable;
       }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/path_text.h"
+#include "core/text_helpers.h"
 
 namespace tarvik::cli {
 namespace {

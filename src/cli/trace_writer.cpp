@@ -1,6 +1,6 @@
 #include "cli/trace_writer.h"
 
-#include "core/path_text.h"
+#include "core/text_helpers.h"
 
 namespace tarvik::cli {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/record_names.h"
-#include "core/path_text.h"
+#include "cli/verdict_texts.h"
+#include "core/text_helpers.h"
 
 namespace tarvik::cli {
 namespace {

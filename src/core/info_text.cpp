@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "core/path_text.h"
+#include "core/text_helpers.h"
+#include "platform/native_path.h"
 
 namespace tarvik {
 
@@ -70,7 +71,7 @@ std::string BuildInfoText(const TUserFileInfo& info, const std::string& dateText
 }
 
 std::string BaseNameOf(std::string_view path) {
-  std::string name = FileNameOf(path);
+  std::string name = platform::FileNameOf(path);
   const auto dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
   return name;

@@ -24,7 +24,7 @@
 #include <array>
 
 #include "core/kind_tests.h"
-#include "core/path_text.h"
+#include "core/text_helpers.h"
 
 namespace tarvik::detail {
 namespace {

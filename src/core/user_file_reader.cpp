@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/kind_tests.h"
-#include "core/path_text.h"
+#include "platform/native_path.h"
 #include "platform/read_error.h"
 
 namespace tarvik {
@@ -61,9 +61,9 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
 
   // The open test and the reading open share one descriptor. The file's attributes are
   // left alone: a read-only open needs none of them lifted.
-  const auto file = fileSystem.OpenForReading(path);
+  auto file = fileSystem.OpenForReading(path);
   if (!file) {
-    listener.OnWarning("Can not OPEN file " + FileNameOf(path));
+    listener.OnWarning("Can not OPEN file " + platform::FileNameOf(path));
     return TReadResult::CannotOpen;
   }
   info.FileDate = file->LastWriteDosDate();
@@ -80,6 +80,9 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
 
   info.Players = {};
   const auto bytes = ReadWholeFile(*file, static_cast<std::size_t>(size));
+  // The examination and the drawing need only the bytes: the file, and its lock, go now,
+  // so that another reading of it waits an instant at most.
+  file.reset();
   const detail::ExaminedFile examined{path, ByteReader({bytes.get(), static_cast<std::size_t>(size)})};
 
   std::optional<TReadResult> verdict = detail::RunScenarioTest(examined, info, listener);

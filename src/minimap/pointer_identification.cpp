@@ -1,6 +1,6 @@
 #include "minimap/pointer_identification.h"
 
-#include "core/path_text.h"
+#include "core/text_helpers.h"
 #include "minimap/palette.h"
 
 namespace tarvik {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tarvik::platform {
 
@@ -24,6 +25,16 @@ class ReadableFile {
   /// Reads up to `out.size()` bytes at `offset`; fewer only where the file ends.
   /// Throws ReadError when the device fails.
   virtual std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) = 0;
+};
+
+/// What a folder entry is, as the file controls need to know it. Symbolic links count as
+/// what they point to.
+enum class EntryKind { File, Directory, Other };
+
+/// One entry of a folder; the name is the raw bytes the kernel gives, never re-encoded.
+struct DirectoryEntry {
+  std::string Name;
+  EntryKind Kind = EntryKind::Other;
 };
 
 /// Everything Tarvik asks of the file system. Paths are byte strings, never assumed to be
@@ -64,6 +75,13 @@ class FileSystem {
   /// Renames `from` to `to`, never replacing an existing file. Files only, and within one
   /// file system: a move elsewhere is a copy and then a delete, done by the caller.
   virtual bool MoveFile(const std::string& from, const std::string& to) = 0;
+
+  /// The entries of `directory` in the file system's own order, without "." and "..". A
+  /// folder that cannot be read gives no entries.
+  virtual std::vector<DirectoryEntry> ListDirectory(const std::string& directory) = 0;
+
+  /// True when `path` names a folder that can be entered.
+  virtual bool IsEnterableDirectory(const std::string& path) = 0;
 };
 
 /// The file system of the running machine.

@@ -5,6 +5,8 @@
 #include <span>
 #include <utility>
 
+#include "platform/copy_steps.h"
+#include "platform/native_path.h"
 #include "platform/path_limits.h"
 #include "platform/read_error.h"
 
@@ -16,9 +18,7 @@ constexpr std::uint32_t kChangeableBits =
 
 /// "/maps/../a.pud" → "/a.pud"; a folder loses its trailing slash.
 std::string Normal(const std::string& path) {
-  std::string normal = std::filesystem::path(path).lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
+  return WithoutTrailingSeparator(std::filesystem::path(path).lexically_normal().string());
 }
 
 std::string FolderOf(const std::string& normalPath) {
@@ -59,6 +59,103 @@ class MemoryReadableFile final : public ReadableFile {
 };
 
 }  // namespace
+
+/// The calls of the shared copy sequence on the fake, each one counted, open to the power
+/// cut and to injected faults. The copy grows under its temporary name piece by piece and
+/// stays unsynced until SyncNew, so a power cut on the way shows what the device kept.
+class MemoryCopySteps final : public CopySteps {
+ public:
+  explicit MemoryCopySteps(MemoryFileSystem& fs) : fs_(fs) {}
+
+  bool OpenSource(const std::string& from) override {
+    if (!fs_.Call("open source")) return false;
+    source_ = fs_.Open(from);
+    return source_ && !source_->lockedByAnotherProgram;
+  }
+
+  bool NameIsFree(const std::string& to) override {
+    if (!fs_.Call("look up target")) return false;
+    const std::string normal = Normal(to);
+    return !fs_.files_.contains(normal) && !fs_.directories_.contains(normal);
+  }
+
+  bool CreateNew(const std::string& path) override {
+    if (!fs_.Call("create")) return false;
+    const std::string normal = Normal(path);
+    if (!fs_.CanCreate(normal)) {
+      errno = fs_.files_.contains(normal) || fs_.directories_.contains(normal) ? EEXIST : ENOENT;
+      return false;
+    }
+    new_ = std::make_shared<MemoryFileSystem::File>();
+    new_->unsynced = true;
+    fs_.files_[normal] = new_;
+    return true;
+  }
+
+  Piece CopyPiece() override {
+    if (!fs_.Call("write")) return Piece::kFailed;
+    const std::vector<std::byte>& bytes = source_->bytes;
+    const std::size_t offset = std::min(new_->bytes.size(), bytes.size());
+    const std::size_t count = std::min(fs_.copyPieceBytes, bytes.size() - offset);
+    if (count == 0) return Piece::kEnd;
+    // The device failing, or the disk filling up, on the way.
+    if (source_->readErrorAt && static_cast<std::int64_t>(offset + count) > *source_->readErrorAt) {
+      errno = source_->readErrorNumber;
+      return Piece::kFailed;
+    }
+    if (fs_.diskSize_ && fs_.UsedBytes() + count > *fs_.diskSize_) {
+      errno = ENOSPC;
+      return Piece::kFailed;
+    }
+    new_->bytes.insert(new_->bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+    new_->unsynced = true;
+    return Piece::kCopied;
+  }
+
+  bool CopyMetadata() override {
+    if (!fs_.Call("copy metadata")) return false;
+    new_->attributes = source_->attributes;
+    new_->lastWriteDosDate = source_->lastWriteDosDate;
+    new_->unsynced = true;
+    return true;
+  }
+
+  bool SyncNew() override {
+    if (!fs_.Call("fsync")) return false;
+    new_->unsynced = false;
+    return true;
+  }
+
+  bool NameNew(const std::string& temporary, const std::string& to) override {
+    if (!fs_.Call("rename without replacing")) return false;
+    const std::string from = Normal(temporary);
+    const std::string target = Normal(to);
+    if (fs_.FindNormal(from) != new_) {
+      errno = ENOENT;
+      return false;
+    }
+    if (!fs_.CanCreate(target)) {
+      errno = EEXIST;
+      return false;
+    }
+    fs_.files_[target] = new_;
+    fs_.files_.erase(from);
+    return true;
+  }
+
+  void RemoveNew(const std::string& temporary) override {
+    const std::string normal = Normal(temporary);
+    if (new_ && fs_.Call("unlink") && fs_.FindNormal(normal) == new_) fs_.files_.erase(normal);
+  }
+
+  void SyncFolder(const std::string&) override { fs_.Call("fsync folder"); }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::shared_ptr<MemoryFileSystem::File> source_;
+  std::shared_ptr<MemoryFileSystem::File> new_;
+};
 
 MemoryFileSystem::MemoryFileSystem() { directories_.insert("/"); }
 
@@ -112,7 +209,7 @@ std::uint32_t MemoryFileSystem::GetFileAttributes(const std::string& path) {
 }
 
 bool MemoryFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes) {
-  if (!IsUsablePath(path)) return false;
+  if (!IsUsablePath(path) || !Call("set attributes")) return false;
   const std::shared_ptr<File> file = FindNormal(Normal(path));
   if (!file || file->attributeChangeFails) return false;
   file->attributes = attributes & kChangeableBits;
@@ -120,7 +217,7 @@ bool MemoryFileSystem::SetFileAttributes(const std::string& path, std::uint32_t 
 }
 
 bool MemoryFileSystem::DeleteFile(const std::string& path) {
-  if (!IsUsablePath(path)) return false;
+  if (!IsUsablePath(path) || !Call("unlink")) return false;
   const std::string normal = Normal(path);
   const std::shared_ptr<File> file = FindNormal(normal);
   if (!file || (file->attributes & attr::kReadOnly) != 0) return false;
@@ -128,32 +225,36 @@ bool MemoryFileSystem::DeleteFile(const std::string& path) {
   return true;
 }
 
+std::vector<DirectoryEntry> MemoryFileSystem::ListDirectory(const std::string& directory) {
+  std::vector<DirectoryEntry> entries;
+  if (!IsEnterableDirectory(directory)) return entries;
+  const std::string folder = Normal(directory);
+  for (const std::string& inner : directories_)
+    if (inner != folder && FolderOf(inner) == folder) entries.push_back({FileNameOf(inner), EntryKind::Directory});
+  for (const auto& [path, file] : files_)
+    if (FolderOf(path) == folder) entries.push_back({FileNameOf(path), EntryKind::File});
+  return entries;
+}
+
+bool MemoryFileSystem::IsEnterableDirectory(const std::string& path) {
+  return IsUsablePath(path) && directories_.contains(Normal(path));
+}
+
 bool MemoryFileSystem::CopyFile(const std::string& from, const std::string& to) {
-  if (!IsUsablePath(from) || !IsUsablePath(to)) return false;
-  const std::shared_ptr<File> source = Open(from);
-  const std::string target = Normal(to);
-  if (!source || source->lockedByAnotherProgram || !CanCreate(target)) return false;
-
-  // The device failing or the disk filling up on the way: the partial copy is removed,
-  // so nothing is left.
-  const auto size = static_cast<std::int64_t>(source->bytes.size());
-  if (source->readErrorAt && *source->readErrorAt < size) return false;
-  if (diskSize_ && UsedBytes() + source->bytes.size() > *diskSize_) return false;
-
-  auto copy = std::make_shared<File>();
-  copy->bytes = source->bytes;
-  copy->attributes = source->attributes;
-  copy->lastWriteDosDate = source->lastWriteDosDate;
-  files_[target] = copy;
-  return true;
+  MemoryCopySteps steps(*this);
+  return CopyWithoutReplacing(steps, from, to);
 }
 
 bool MemoryFileSystem::MoveFile(const std::string& from, const std::string& to) {
-  if (!IsUsablePath(from) || !IsUsablePath(to)) return false;
+  if (!IsUsablePath(from) || !IsUsablePath(to) || !Call("rename")) return false;
   const std::string source = Normal(from);
   const std::string target = Normal(to);
   const auto found = files_.find(source);
   if (found == files_.end() || !CanCreate(target)) return false;
+  if (MountOf(source) != MountOf(target)) {
+    errno = EXDEV;
+    return false;
+  }
   files_[target] = found->second;
   files_.erase(found);
   return true;
@@ -179,6 +280,43 @@ bool MemoryFileSystem::CanCreate(const std::string& path) const {
   if (files_.contains(path) || directories_.contains(path)) return false;
   const std::string folder = FolderOf(path);
   return folder.empty() || directories_.contains(folder);
+}
+
+void MemoryFileSystem::CutPowerAfter(std::size_t calls) { callsBeforePowerCut_ = calls; }
+
+void MemoryFileSystem::Restart() {
+  callsBeforePowerCut_.reset();
+  for (auto& entry : files_) {
+    File& file = *entry.second;
+    if (file.unsynced) file.bytes.clear();
+    file.unsynced = false;
+    file.openReaders = 0;
+  }
+}
+
+void MemoryFileSystem::MountOtherFileSystem(const std::string& folder) {
+  AddDirectory(folder);
+  mounts_.insert(Normal(folder));
+}
+
+void MemoryFileSystem::Vanish(const std::string& path) { files_.erase(Normal(path)); }
+
+bool MemoryFileSystem::Call(std::string_view name) {
+  if (callsBeforePowerCut_) {
+    if (*callsBeforePowerCut_ == 0) throw PowerCut{};
+    --*callsBeforePowerCut_;
+  }
+  const int error = beforeEachCall ? beforeEachCall(name) : 0;
+  errno = error;
+  return error == 0;
+}
+
+std::string MemoryFileSystem::MountOf(const std::string& path) const {
+  for (std::filesystem::path folder = path; !folder.empty() && folder != folder.parent_path();
+       folder = folder.parent_path()) {
+    if (mounts_.contains(folder.string())) return folder.string();
+  }
+  return "/";
 }
 
 std::size_t MemoryFileSystem::UsedBytes() const {

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_attributes.h"
@@ -20,7 +22,8 @@ namespace tarvik::platform {
 /// changes size under a reader, a file another program holds locked.
 ///
 /// Paths are taken lexically ("/maps/../a.pud" is "/a.pud"); a relative path stays
-/// relative and its folder counts as present. Adding a file adds the folders above it.
+/// relative and its folder counts as present. Adding a file adds the folders above it. A
+/// folder lists its folders, then its files, each in byte order of their names.
 /// As on the real one, an open for reading fails while another reader holds the file (the
 /// exclusive open test), a copy does not; files are created only in existing folders.
 class MemoryFileSystem final : public FileSystem {
@@ -49,7 +52,12 @@ class MemoryFileSystem final : public FileSystem {
 
     /// Readers now holding it open; kept by the fake.
     int openReaders = 0;
+    /// Written since it was last synced: a power cut loses its bytes.
+    bool unsynced = false;
   };
+
+  /// Thrown by the call that a power cut stops (see CutPowerAfter).
+  struct PowerCut {};
 
   MemoryFileSystem();
 
@@ -65,6 +73,24 @@ class MemoryFileSystem final : public FileSystem {
   /// `totalBytes` together: a disk that fills up.
   void FillDiskAfter(std::size_t totalBytes);
 
+  /// Asked before each call that an operation (copy, move, delete, attribute change) makes
+  /// of the disk, with the call's name: 0 lets the call run, an errno value makes it fail
+  /// with that error. Tests inject faults this way, or change files between two calls.
+  std::function<int(std::string_view call)> beforeEachCall;
+  /// Bytes a copy moves in one call.
+  std::size_t copyPieceBytes = 4096;
+  /// The power goes after `calls` more calls: the next call, and every one after it until
+  /// Restart, throws PowerCut instead of running.
+  void CutPowerAfter(std::size_t calls);
+  /// The machine comes back after a power cut: every byte written since its file was last
+  /// synced is lost, no reader holds a file any more, and calls run again.
+  void Restart();
+  /// Makes `folder` and everything below it another file system: a move between it and
+  /// the rest fails (EXDEV), as a rename across devices does.
+  void MountOtherFileSystem(const std::string& folder);
+  /// Removes a file as another program would, without a call of this file system.
+  void Vanish(const std::string& path);
+
   std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   std::uint32_t GetFileAttributes(const std::string& path) override;
@@ -72,6 +98,8 @@ class MemoryFileSystem final : public FileSystem {
   bool DeleteFile(const std::string& path) override;
   bool CopyFile(const std::string& from, const std::string& to) override;
   bool MoveFile(const std::string& from, const std::string& to) override;
+  std::vector<DirectoryEntry> ListDirectory(const std::string& directory) override;
+  bool IsEnterableDirectory(const std::string& path) override;
 
  private:
   /// The file at an already normal path, or nullptr.
@@ -81,10 +109,19 @@ class MemoryFileSystem final : public FileSystem {
   /// True when a new file may take this normal path: nothing is there, its folder is.
   bool CanCreate(const std::string& path) const;
   std::size_t UsedBytes() const;
+  /// One call of an operation: runs the power cut and the hook. False, errno set, when
+  /// the call is to fail.
+  bool Call(std::string_view name);
+  /// The folder where the file system that holds a normal path is mounted.
+  std::string MountOf(const std::string& path) const;
+
+  friend class MemoryCopySteps;
 
   std::map<std::string, std::shared_ptr<File>> files_;
   std::set<std::string> directories_;
   std::optional<std::size_t> diskSize_;
+  std::optional<std::size_t> callsBeforePowerCut_;
+  std::set<std::string> mounts_;
 };
 
 }  // namespace tarvik::platform

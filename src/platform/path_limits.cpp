@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "platform/native_path.h"
+
 namespace tarvik::platform {
 
 bool IsUsablePath(std::string_view path) {
@@ -10,7 +12,7 @@ bool IsUsablePath(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) return false;
   std::size_t nameStart = 0;
   while (nameStart <= path.size()) {
-    std::size_t nameEnd = path.find('/', nameStart);
+    std::size_t nameEnd = path.find(kPathSeparator, nameStart);
     if (nameEnd == std::string_view::npos) nameEnd = path.size();
     if (nameEnd - nameStart > NAME_MAX) return false;
     nameStart = nameEnd + 1;

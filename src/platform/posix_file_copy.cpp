@@ -1,5 +1,5 @@
-// The copy of the file manager: a new file, never a replaced one, and either complete and
-// on disk or gone.
+// The copy of the file manager on this machine: the calls of the shared copy sequence as
+// POSIX system calls.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,8 +9,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/copy_steps.h"
 #include "platform/dos_attrib.h"
-#include "platform/path_limits.h"
+#include "platform/move_without_replacing.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_open.h"
 #include "platform/unique_fd.h"
@@ -18,41 +19,7 @@
 namespace tarvik::platform {
 namespace {
 
-/// The new file of a copy until it is complete; removed when the copy fails on the way.
-class NewCopy {
- public:
-  NewCopy(std::string path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
-  NewCopy(const NewCopy&) = delete;
-  NewCopy& operator=(const NewCopy&) = delete;
-  ~NewCopy() {
-    if (!complete_) RemoveIfStillOurs();
-  }
-
-  int Fd() const { return fd_.Get(); }
-  void MarkComplete() { complete_ = true; }
-
- private:
-  // Only the file this copy made goes: should its name meanwhile lead elsewhere, that stays.
-  void RemoveIfStillOurs() const {
-    struct stat ours {}, named {};
-    if (::fstat(fd_.Get(), &ours) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
-        ours.st_dev == named.st_dev && ours.st_ino == named.st_ino)
-      ::unlink(path_.c_str());
-  }
-
-  std::string path_;
-  UniqueFd fd_;
-  bool complete_ = false;
-};
-
-int CreateNewFile(const std::string& path) {
-  int fd;
-  do {
-    // O_EXCL: an existing name fails, also a symbolic link, which is never followed.
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 bool WriteAll(int fd, const std::byte* data, std::size_t size) {
   while (size > 0) {
@@ -63,17 +30,6 @@ bool WriteAll(int fd, const std::byte* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-bool CopyBytes(int from, int to) {
-  std::vector<std::byte> buffer(64 * 1024);
-  for (;;) {
-    const ssize_t got = ::read(from, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got))) return false;
-  }
 }
 
 /// Copies `user.DOSATTRIB` byte for byte, Samba's details included. Where the new file's
@@ -87,43 +43,83 @@ bool CopyDosAttrib(int from, int to) {
   return !word || ReadsTheSameWithoutDosAttrib(*word);
 }
 
-bool CopyLastWriteTime(const struct stat& source, int to) {
-  const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
-  return ::futimens(to, times) == 0;
-}
+class PosixCopySteps final : public CopySteps {
+ public:
+  bool OpenSource(const std::string& from) override {
+    source_ = UniqueFd(OpenForReadingWithoutBlocking(from));
+    // Others may read the file meanwhile, but a program that holds it locked to write it
+    // would leave a torn copy.
+    return source_.Valid() && ::fstat(source_.Get(), &status_) == 0 && S_ISREG(status_.st_mode) &&
+           ::flock(source_.Get(), LOCK_SH | LOCK_NB) == 0;
+  }
 
-/// Makes the new name itself durable; a folder that cannot be synced is no failure.
-void SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Valid()) ::fsync(fd.Get());
-}
+  bool NameIsFree(const std::string& to) override {
+    struct stat status {};
+    return ::lstat(to.c_str(), &status) != 0 && errno == ENOENT;
+  }
+
+  bool CreateNew(const std::string& path) override {
+    int fd;
+    do {
+      // O_EXCL: an existing name fails, also a symbolic link, which is never followed.
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    } while (fd < 0 && errno == EINTR);
+    target_ = UniqueFd(fd);
+    return target_.Valid();
+  }
+
+  Piece CopyPiece() override {
+    buffer_.resize(kPieceBytes);
+    ssize_t got;
+    do {
+      got = ::read(source_.Get(), buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return Piece::kFailed;
+    if (got == 0) return Piece::kEnd;
+    return WriteAll(target_.Get(), buffer_.data(), static_cast<std::size_t>(got)) ? Piece::kCopied
+                                                                                 : Piece::kFailed;
+  }
+
+  bool CopyMetadata() override {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, status_.st_mtim};
+    return CopyDosAttrib(source_.Get(), target_.Get()) && ::futimens(target_.Get(), times) == 0 &&
+           ::fchmod(target_.Get(), status_.st_mode & 0777) == 0;
+  }
+
+  bool SyncNew() override { return ::fsync(target_.Get()) == 0; }
+
+  bool NameNew(const std::string& temporary, const std::string& to) override {
+    if (RenameWithoutReplacing(temporary, to)) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return LinkThenUnlink(temporary, to);
+  }
+
+  // Only the file this copy made goes: should its name meanwhile lead elsewhere, that stays.
+  void RemoveNew(const std::string& temporary) override {
+    struct stat ours {}, named {};
+    if (target_.Valid() && ::fstat(target_.Get(), &ours) == 0 && ::lstat(temporary.c_str(), &named) == 0 &&
+        ours.st_dev == named.st_dev && ours.st_ino == named.st_ino)
+      ::unlink(temporary.c_str());
+  }
+
+  // A folder that cannot be synced is no failure: some file systems refuse it.
+  void SyncFolder(const std::string& folder) override {
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Valid()) ::fsync(fd.Get());
+  }
+
+ private:
+  UniqueFd source_;
+  struct stat status_ {};
+  UniqueFd target_;
+  std::vector<std::byte> buffer_;
+};
 
 }  // namespace
 
 bool PosixFileSystem::CopyFile(const std::string& from, const std::string& to) {
-  if (!IsUsablePath(from) || !IsUsablePath(to)) return false;
-  UniqueFd source(OpenForReadingWithoutBlocking(from));
-  struct stat status {};
-  if (!source.Valid() || ::fstat(source.Get(), &status) != 0 || !S_ISREG(status.st_mode))
-    return false;
-  // Others may read the file meanwhile, but a program that holds it locked to write it
-  // would leave a torn copy.
-  if (::flock(source.Get(), LOCK_SH | LOCK_NB) != 0) return false;
-
-  UniqueFd target(CreateNewFile(to));
-  if (!target.Valid()) return false;
-  NewCopy copy(to, std::move(target));
-
-  // The attribute goes before the mode: a read-only copy no longer takes one.
-  if (!CopyBytes(source.Get(), copy.Fd()) || !CopyDosAttrib(source.Get(), copy.Fd()) ||
-      !CopyLastWriteTime(status, copy.Fd()) || ::fchmod(copy.Fd(), status.st_mode & 0777) != 0 ||
-      ::fsync(copy.Fd()) != 0)
-    return false;
-  copy.MarkComplete();
-  SyncFolderOf(to);
-  return true;
+  PosixCopySteps steps;
+  return CopyWithoutReplacing(steps, from, to);
 }
 
 }  // namespace tarvik::platform

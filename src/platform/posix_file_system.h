@@ -18,6 +18,8 @@ class PosixFileSystem final : public FileSystem {
   bool DeleteFile(const std::string& path) override;
   bool CopyFile(const std::string& from, const std::string& to) override;
   bool MoveFile(const std::string& from, const std::string& to) override;
+  std::vector<DirectoryEntry> ListDirectory(const std::string& directory) override;
+  bool IsEnterableDirectory(const std::string& path) override;
 
  private:
   ShareModes shareModes_;

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/dos_date.h"
 #include "platform/path_limits.h"
@@ -46,6 +49,27 @@ class PosixReadableFile final : public ReadableFile {
   std::int32_t dosDate_;
 };
 
+/// How long a refused lock is tried again: a reading holds its lock only for the instant
+/// of its read, a program that keeps the file locked far longer.
+constexpr std::chrono::milliseconds kLockPatience{100};
+constexpr std::chrono::microseconds kFirstPause{50};
+constexpr std::chrono::microseconds kLongestPause{1'000};
+
+/// flock(2) without blocking, tried again while another holder refuses it and the time
+/// allows. Each pause doubles, from 50 µs up to a millisecond: readers that come and go
+/// leave short gaps, which a long pause would miss again and again.
+bool LockPatiently(int fd, int operation, std::chrono::steady_clock::time_point deadline) {
+  std::chrono::microseconds pause = kFirstPause;
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<ReadableFile> PosixFileSystem::OpenForReading(const std::string& path) {
@@ -57,10 +81,13 @@ std::unique_ptr<ReadableFile> PosixFileSystem::OpenForReading(const std::string&
   if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
 
   // The exclusive open test: nobody else may hold the file. Then the reading open's
-  // share mode: others may read, not write.
+  // share mode: others may read, not write. Another reading that holds the file at this
+  // instant lets go within moments; the conversion to the shared lock is not atomic, so
+  // it waits for the same.
   if (shareModes_ == ShareModes::kTaken) {
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
-    if (::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) return nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    if (!LockPatiently(fd.Get(), LOCK_EX, deadline) || !LockPatiently(fd.Get(), LOCK_SH, deadline))
+      return nullptr;
   }
 
   return std::make_unique<PosixReadableFile>(std::move(fd), status.st_size,

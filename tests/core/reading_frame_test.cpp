@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/read_error.h"
+#include "platform/memory_file_system.h"
 #include "samples/map_builder.h"
 #include "support/reading.h"
 
@@ -141,44 +141,15 @@ TEST_F(ReadingFrameTest, FileDateIsTheLastWriteTimeInDosForm) {
   EXPECT_GE(static_cast<std::uint32_t>(reading.info.FileDate) >> 25, 2026u - 1980u);
 }
 
-// A file system whose one file fails in a chosen way once it is open.
-class FailingFileSystem : public platform::FileSystem {
- public:
-  enum class Fault { DeviceError, ShrinksBeforeTheRead };
-  FailingFileSystem(std::vector<std::byte> bytes, Fault fault) : bytes_(std::move(bytes)), fault_(fault) {}
-
-  std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string&) override {
-    struct File : platform::ReadableFile {
-      const std::vector<std::byte>& bytes;
-      Fault fault;
-      File(const std::vector<std::byte>& b, Fault f) : bytes(b), fault(f) {}
-      std::int64_t Size() const override { return static_cast<std::int64_t>(bytes.size()); }
-      std::int32_t LastWriteDosDate() const override { return -1; }
-      std::size_t ReadAt(std::int64_t, std::span<std::byte> out) override {
-        if (fault == Fault::DeviceError) throw platform::ReadError::FromErrno(EIO);
-        return out.size() / 2;
-      }
-    };
-    return std::make_unique<File>(bytes_, fault_);
-  }
-  bool FileExists(const std::string&) override { return true; }
-  std::uint32_t GetFileAttributes(const std::string&) override { return 0x20; }
-  bool SetFileAttributes(const std::string&, std::uint32_t) override { return false; }
-  bool DeleteFile(const std::string&) override { return false; }
-  bool CopyFile(const std::string&, const std::string&) override { return false; }
-  bool MoveFile(const std::string&, const std::string&) override { return false; }
-
- private:
-  std::vector<std::byte> bytes_;
-  Fault fault_;
-};
-
 TEST(ReadingFaultTest, DeviceErrorAndShrinkingFileRaiseTheOneErrorType) {
-  const std::pair<FailingFileSystem::Fault, std::string> faults[] = {
-      {FailingFileSystem::Fault::DeviceError, std::strerror(EIO)},
-      {FailingFileSystem::Fault::ShrinksBeforeTheRead, "The file became shorter while it was read"}};
-  for (const auto& [fault, text] : faults) {
-    FailingFileSystem fileSystem(ScenarioBuilder().Build(), fault);
+  using File = platform::MemoryFileSystem::File;
+  const std::pair<void (*)(File&), std::string> faults[] = {
+      {[](File& file) { file.readErrorAt = 0; }, std::strerror(EIO)},
+      {[](File& file) { file.sizeAfterOpen = file.bytes.size() / 2; },
+       "The file became shorter while it was read"}};
+  for (const auto& [inject, text] : faults) {
+    platform::MemoryFileSystem fileSystem;
+    inject(fileSystem.AddFile("/maps/a.pud", ScenarioBuilder().Build()));
     const examine::Examination examination = examine::Examine("/maps/a.pud", fileSystem);
     EXPECT_EQ(examination.readError, text);
     EXPECT_FALSE(examination.result);

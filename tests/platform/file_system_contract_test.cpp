@@ -2,10 +2,13 @@
 // the fake must behave as the real one does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_attributes.h"
 #include "platform/memory_file_system.h"
@@ -109,6 +112,34 @@ class FolderNames {
 
 using Folders = testing::Types<PosixFolder, MemoryFolder>;
 TYPED_TEST_SUITE(FileSystemContract, Folders, FolderNames);
+
+TYPED_TEST(FileSystemContract, ListsTheFilesAndFoldersOfAFolderAndNothingElse) {
+  this->Make("b.pud", "b");
+  this->Make("A.SAV", "a");
+  this->folder_.MakeFolder("sub");
+  this->folder_.MakeFolder("sub/deeper");
+  this->Make("sub/inner.pud", "inner");
+
+  std::vector<DirectoryEntry> entries = this->fs_.ListDirectory(this->folder_.Path(""));
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+  std::vector<std::pair<std::string, EntryKind>> seen;
+  for (const DirectoryEntry& entry : entries) seen.emplace_back(entry.Name, entry.Kind);
+  const std::vector<std::pair<std::string, EntryKind>> expected = {
+      {"A.SAV", EntryKind::File}, {"b.pud", EntryKind::File}, {"sub", EntryKind::Directory}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(this->fs_.ListDirectory(this->folder_.Path("absent")).empty());
+  EXPECT_TRUE(this->fs_.ListDirectory(this->folder_.Path("b.pud")).empty());
+}
+
+TYPED_TEST(FileSystemContract, OnlyAnExistingFolderCanBeEntered) {
+  this->Make("b.pud", "b");
+  this->folder_.MakeFolder("sub");
+  EXPECT_TRUE(this->fs_.IsEnterableDirectory(this->folder_.Path("sub")));
+  EXPECT_TRUE(this->fs_.IsEnterableDirectory(this->folder_.Path("sub/")));
+  EXPECT_FALSE(this->fs_.IsEnterableDirectory(this->folder_.Path("b.pud")));
+  EXPECT_FALSE(this->fs_.IsEnterableDirectory(this->folder_.Path("absent")));
+  EXPECT_FALSE(this->fs_.IsEnterableDirectory(""));
+}
 
 TYPED_TEST(FileSystemContract, CopyMakesAnEqualNewFileAndLeavesTheSource) {
   this->RequireDosAttrib();

@@ -84,6 +84,18 @@ TEST_F(PosixCopyTest, NeverReplacesAnythingAndChangesNothing) {
   }
 }
 
+// The copy takes its name only when complete: no temporary file stays beside it, and the
+// leftovers of copies killed before are neither in its way nor touched.
+TEST_F(PosixCopyTest, LeavesNoTemporaryFileAndLeftoversAlone) {
+  const std::string from = Write("SOURCE.PUD", PatternBytes(200'000), 0644);
+  const std::string leftover = Write(".tarvik-partial-000000000000", PatternBytes(70, 3), 0600);
+  auto expected = FolderState(dir_.Path());
+
+  ASSERT_TRUE(fs_.CopyFile(from, dir_.File("COPY.PUD")));
+  expected["COPY.PUD"] = expected.at("SOURCE.PUD");
+  EXPECT_EQ(FolderState(dir_.Path()), expected);
+}
+
 TEST_F(PosixCopyTest, FileLockedForWritingIsNotCopied) {
   const std::string from = Write("LOCKED.PUD", PatternBytes(10), 0644);
   const std::string to = dir_.File("LOCKED.BAK");

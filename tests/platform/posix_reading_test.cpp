@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "platform/unique_fd.h"
 #include "real_files.h"
@@ -31,6 +32,22 @@ TEST_F(PosixReadingTest, FileAnotherProgramHoldsLockedCannotBeOpened) {
     EXPECT_EQ(fs_.OpenForReading(path), nullptr) << (lock == LOCK_EX ? "exclusive" : "shared");
   }
   EXPECT_NE(fs_.OpenForReading(path), nullptr) << "both let go";
+}
+
+// Another reading holds its lock only for the instant of its read: the open waits for it
+// rather than refusing, whichever lock the other holds.
+TEST_F(PosixReadingTest, ALockLetGoWithinMomentsIsWaitedFor) {
+  const std::string path = Write("BRIEF.PUD", PatternBytes(10));
+  for (const int lock : {LOCK_EX, LOCK_SH}) {
+    platform::UniqueFd other = OpenElsewhere(path);
+    ASSERT_EQ(::flock(other.Get(), lock | LOCK_NB), 0);
+    auto release = std::async(std::launch::async, [&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      other.Reset();
+    });
+    EXPECT_NE(fs_.OpenForReading(path), nullptr) << (lock == LOCK_EX ? "exclusive" : "shared");
+    release.get();
+  }
 }
 
 TEST_F(PosixReadingTest, OthersMayReadButNotWriteWhileWeRead) {

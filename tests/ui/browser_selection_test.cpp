@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/memory_file_system.h"
 #include "platform/read_error.h"
 #include "platform/unique_fd.h"
 #include "samples/map_builder.h"
@@ -281,6 +282,30 @@ TEST_F(BrowserSelectionTest, ALongPathIsShortenedInTheLabelAndWholeInItsTooltip)
   EXPECT_EQ(C().Namlab->toolTip(), QString::fromStdString(path));
   EXPECT_TRUE(C().Namlab->text().endsWith(QStringLiteral(" ... castle.pud")));
   EXPECT_EQ(C().Namlab->text().size(), QStringLiteral("File Name : ").size() + 40);
+}
+
+// The browser reads its folders and files through the file system it is given; here the
+// in-memory one, which holds a map and a text file in a folder that exists nowhere else.
+TEST(BrowserOnTheFakeFileSystem, ListsAndReadsTheFilesOfAFakeFolder) {
+  platform::MemoryFileSystem fileSystem;
+  fileSystem.AddFile("/fake/maps/sea.pud", SeaScenarioWithRedUnit());
+  fileSystem.AddFile("/fake/maps/notes.txt", {std::byte{1}});
+  fileSystem.AddDirectory("/fake/maps/more");
+  TUserFileInfo info;
+  ui::TReselectRequest reselect;
+  ui::TOpenWar window(info, reselect, fileSystem);
+  const ui::BrowserControls& c = window.controls();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  ASSERT_TRUE(c.Dirbox->setDirectory("/fake/maps"));
+  ASSERT_EQ(c.Listbox->count(), 1);
+  EXPECT_EQ(c.Dirbox->item(c.Dirbox->count() - 1)->text(), QStringLiteral("more"));
+  ClickFile(*c.Listbox, QStringLiteral("sea.pud"));
+  EXPECT_TRUE(c.Statpan->caption().startsWith(QStringLiteral(" Status : Valid Warcraft II")));
+  EXPECT_EQ(c.Dims->caption(), QStringLiteral(" Dimensions : 32 x 32"));
+  EXPECT_EQ(info.FilePath, "/fake/maps/sea.pud");
+  EXPECT_TRUE(info.MapValid);
 }
 
 }  // namespace

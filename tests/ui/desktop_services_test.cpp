@@ -1,15 +1,10 @@
-// The desktop stand-ins: message box and beep hooks, the raw folder listing, the
-// mounted volumes and the display check.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The desktop stand-ins: message box and beep hooks, the mounted volumes and the display
+// check.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/desktop/beep.h"
-#include "platform/desktop/directory_listing.h"
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/message_box.h"
 #include "platform/desktop/mounted_volumes.h"
@@ -36,41 +31,6 @@ TEST(BeepHook, CountsBeepsAndGivesBackThePreviousHandler) {
   Beep();
   EXPECT_EQ(inner, 1);
   EXPECT_EQ(outer, 1);
-}
-
-TEST(DirectoryListing, KeepsRawNamesAndTellsFilesFromFolders) {
-  test::TempDir dir;
-  const std::string latin1Name = "caf\xE9.pud";  // not UTF-8
-  dir.Write(latin1Name, {std::byte{1}});
-  std::filesystem::create_directory(dir.Path() / "maps");
-  std::filesystem::create_symlink(dir.Path() / "maps", dir.Path() / "link to maps");
-  std::filesystem::create_symlink(dir.Path() / "missing", dir.Path() / "dangling");
-  ASSERT_EQ(::mkfifo(dir.File("pipe.pud").c_str(), 0600), 0);
-
-  std::vector<DirectoryEntry> entries = ListDirectory(dir.Path().string());
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
-  ASSERT_EQ(entries.size(), 5u);
-  EXPECT_EQ(entries[0].Name, latin1Name);
-  EXPECT_EQ(entries[0].Kind, EntryKind::File);
-  const auto kindOf = [&](const std::string& name) {
-    return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.Name == name; })->Kind;
-  };
-  EXPECT_EQ(kindOf("maps"), EntryKind::Directory);
-  EXPECT_EQ(kindOf("link to maps"), EntryKind::Directory);
-  EXPECT_EQ(kindOf("dangling"), EntryKind::Other);
-  EXPECT_EQ(kindOf("pipe.pud"), EntryKind::Other);
-}
-
-TEST(DirectoryListing, AFolderThatCannotBeReadHasNoEntries) {
-  EXPECT_TRUE(ListDirectory("/no/such/folder").empty());
-}
-
-TEST(DirectoryListing, JoinsWithExactlyOneSeparator) {
-  EXPECT_EQ(JoinPath("/", "a.pud"), "/a.pud");
-  EXPECT_EQ(JoinPath("/maps", "a.pud"), "/maps/a.pud");
-  EXPECT_EQ(JoinPath("/maps/", "a.pud"), "/maps/a.pud");
-  EXPECT_EQ(WithoutTrailingSeparator("/maps//"), "/maps");
-  EXPECT_EQ(WithoutTrailingSeparator("/"), "/");
 }
 
 struct VolumeCase {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/memory_file_system.h"
 #include "ui/controls/directory_list_box.h"
 #include "ui/controls/drive_combo_box.h"
 #include "ui/controls/file_list_box.h"
@@ -15,14 +16,14 @@
 namespace tarvik::ui {
 namespace {
 
+// The directory list and the drive selector run on the in-memory file system.
 class DirectoryListTest : public ::testing::Test {
  protected:
   DirectoryListTest() {
-    std::filesystem::create_directories(dir_.Path() / "maps" / "b");
-    std::filesystem::create_directories(dir_.Path() / "maps" / "A");
-    std::filesystem::create_directories(dir_.Path() / "maps" / "c");
-    dir_.Write("maps/x.pud", {std::byte{0}});
-    maps_ = (dir_.Path() / "maps").string();
+    for (const char* folder : {"b", "A", "c"}) fs_.AddDirectory(maps_ + "/" + folder);
+    fs_.AddFile(maps_ + "/x.pud", {std::byte{0}});
+    files_.setFileSystem(fs_);
+    dirs_.setFileSystem(fs_);
     QPixmap open(16, 16), closed(16, 16);
     open.fill(Qt::yellow), closed.fill(Qt::darkYellow);
     openKey_ = open.cacheKey(), closedKey_ = closed.cacheKey();
@@ -42,8 +43,8 @@ class DirectoryListTest : public ::testing::Test {
     return -1;
   }
 
-  test::TempDir dir_;
-  std::string maps_;
+  platform::MemoryFileSystem fs_;
+  const std::string maps_ = "/games/maps";
   qint64 openKey_ = 0, closedKey_ = 0;
   FileListBox files_;
   DirectoryListBox dirs_;
@@ -117,7 +118,7 @@ TEST_F(DirectoryListTest, RefusesAFolderThatCannotBeEntered) {
 
 TEST_F(DirectoryListTest, EntersAFolderWhoseNameIsNotUtf8) {
   const std::string name = "d\xE9j\xE0";  // Latin-1
-  std::filesystem::create_directory(maps_ + "/" + name);
+  fs_.AddDirectory(maps_ + "/" + name);
   ASSERT_TRUE(dirs_.setDirectory(maps_));
   dirs_.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dirs_));

@@ -71,6 +71,14 @@ TEST_F(FileListTest, ListsMatchingFilesSortedWithoutRegardToCaseAndNoFolders) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A.PUD", "a2.pud", "b.pud", "c.sav"}));
 }
 
+// What a killed copy left behind is no map, not even to "All Files"; names that only look
+// like one are.
+TEST_F(FileListTest, LeavesOutTheTemporaryFilesOfCopies) {
+  list_.setMask("*.*");
+  Fill({".tarvik-partial-0123456789ab", ".tarvik-partial-x.pud", "a.pud", ".hidden.pud"});
+  EXPECT_EQ(Listed(), (std::vector<std::string>{".hidden.pud", ".tarvik-partial-x.pud", "a.pud"}));
+}
+
 TEST_F(FileListTest, KeepsNamesThatAreNotUtf8ByteForByte) {
   const std::string name = "ch\xE2teau.pud";  // Latin-1, not UTF-8
   Fill({name});

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <array>
 
-#include "core/path_text.h"
-#include "platform/desktop/directory_listing.h"
+#include "platform/file_system.h"
+#include "platform/native_path.h"
 
 namespace tarvik::desktop {
 namespace {
 
 bool HoldsPath(const std::string& root, const std::string& path) {
   if (path.compare(0, root.size(), root) != 0) return false;
-  return path.size() == root.size() || root.back() == kPathSeparator ||
-         path[root.size()] == kPathSeparator;
+  return path.size() == root.size() || root.back() == platform::kPathSeparator ||
+         path[root.size()] == platform::kPathSeparator;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ std::vector<std::string> MountedVolumeRoots() {
     if (!volume.isValid() || !volume.isReady()) continue;
     if (IsPseudoFileSystem(volume.fileSystemType().toStdString())) continue;
     std::string root = QFile::encodeName(volume.rootPath()).toStdString();
-    if (IsEnterableDirectory(root)) roots.push_back(std::move(root));
+    if (platform::RealFileSystem().IsEnterableDirectory(root)) roots.push_back(std::move(root));
   }
   // The root of the file tree is always a place to start from, even where it is no mount
   // point of its own (a chroot, some containers).

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/path_text.h"
+#include "platform/native_path.h"
 
 namespace tarvik::desktop {
 namespace {
@@ -81,7 +81,7 @@ OpenResult OpenWithAssociatedProgram(const std::string& path) {
   if (!program) return OpenResult::NoAssociatedApplication;
   // On Unix GIO's applications are desktop entries; anything else we cannot start our way.
   if (!G_IS_DESKTOP_APP_INFO(program.get())) return OpenResult::Failed;
-  return Launch(G_DESKTOP_APP_INFO(program.get()), document.get(), DirectoryOf(path))
+  return Launch(G_DESKTOP_APP_INFO(program.get()), document.get(), platform::DirectoryOf(path))
              ? OpenResult::Launched
              : OpenResult::Failed;
 }

@@ -10,11 +10,10 @@
 
 #include <utility>
 
-#include "core/path_text.h"
 #include "platform/desktop/beep.h"
-#include "platform/desktop/directory_listing.h"
 #include "platform/desktop/message_box.h"
 #include "platform/desktop/mounted_volumes.h"
+#include "platform/native_path.h"
 #include "ui/Fileman/film_operations.h"
 #include "ui/Fileman/film_texts.h"
 #include "ui/Fileman/separator_filter.h"
@@ -61,7 +60,7 @@ TFilmForm::TFilmForm(TReselectRequest& reselect, platform::FileSystem& fileSyste
 
   // Until the first move request the directory list shows the working directory.
   c_.dirbox->setFolderPictures(artwork::OpenFolderPicture(), artwork::ClosedFolderPicture());
-  c_.dirbox->setDirectory(desktop::CurrentDirectory());
+  c_.dirbox->setDirectory(platform::CurrentDirectory());
   c_.dribox->setVolumes(desktop::MountedVolumeRoots());
   c_.dribox->setDirectoryList(c_.dirbox);
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/path_text.h"
+#include "platform/native_path.h"
 #include "ui/Fileman/film_texts.h"
 
 namespace tarvik::ui {
@@ -11,7 +11,7 @@ namespace {
 // The last part of `path` can name a new file: not empty, not "." or "..". A target
 // without one names a folder, which no operation may take.
 bool NamesAFile(std::string_view path) {
-  const std::string name = FileNameOf(path);
+  const std::string name = platform::FileNameOf(path);
   return !name.empty() && name != "." && name != "..";
 }
 
@@ -42,7 +42,7 @@ void CopySource(const TFilmRequest& request, const TFilmChoice& choice, platform
     return;
   }
   const std::string& typed = choice.EditText;
-  const bool absolute = !typed.empty() && typed.front() == kPathSeparator;
+  const bool absolute = !typed.empty() && typed.front() == platform::kPathSeparator;
   const std::string target = absolute ? typed : request.SourceDir + typed;
   Report(outcome, CopyToNewFile(fileSystem, request.SourcePath, target), CouldNotCopy(request.SourceName, typed));
 }
@@ -52,7 +52,7 @@ void CopySource(const TFilmRequest& request, const TFilmChoice& choice, platform
 void RenameSource(const TFilmRequest& request, const TFilmChoice& choice, platform::FileSystem& fileSystem,
                   TFilmOutcome& outcome) {
   const std::string& name = choice.EditText;
-  const bool bareName = NamesAFile(name) && name.find(kPathSeparator) == std::string::npos;
+  const bool bareName = NamesAFile(name) && name.find(platform::kPathSeparator) == std::string::npos;
   const std::string renamed = request.SourceDir + name;
   const bool succeeded = bareName && fileSystem.MoveFile(request.SourcePath, renamed);
   Report(outcome, succeeded, CouldNotRename(request.SourceName, name));
@@ -69,7 +69,7 @@ void MoveSource(const TFilmRequest& request, const TFilmChoice& choice, platform
   const auto warning = [&](MoveStep step) {
     return request.ExtendedTarget
                ? CouldNotMoveExtended(step, request.SourcePath, target)
-               : CouldNotMove(step, request.SourceName, ParentDirOf(request.SourcePath), choice.ListDirectory);
+               : CouldNotMove(step, request.SourceName, platform::ParentDirOf(request.SourcePath), choice.ListDirectory);
   };
   if (!CopyToNewFile(fileSystem, request.SourcePath, target)) {
     Report(outcome, false, warning(MoveStep::Copy));
@@ -97,7 +97,7 @@ void ChangeAttributes(TFilmRequest& request, const TFilmChoice& choice, platform
 // A directory list that never found a directory gives no target, rather than the root.
 std::string ExtendedTargetPath(const std::string& listDirectory, const std::string& name) {
   if (listDirectory.empty()) return {};
-  return WithTrailingSeparator(listDirectory) + name;
+  return platform::WithTrailingSeparator(listDirectory) + name;
 }
 
 // The browser goes back to the file the request was about: the one that stays after a

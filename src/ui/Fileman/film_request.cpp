@@ -1,17 +1,17 @@
 #include "ui/Fileman/film_request.h"
 
-#include "core/path_text.h"
+#include "platform/native_path.h"
 
 namespace tarvik::ui {
 
 // The delete mode leaves `SourceDir` as the last request had it.
 void RecordRequest(TFilmRequest& request, FilmMode mode, const std::string& path) {
   request.SourcePath = path;
-  request.SourceName = FileNameOf(path);
+  request.SourceName = platform::FileNameOf(path);
   if (mode == FilmMode::Move)
-    request.SourceDir = ParentDirOf(path);
+    request.SourceDir = platform::ParentDirOf(path);
   else if (mode != FilmMode::Delete)
-    request.SourceDir = DirectoryOf(path);
+    request.SourceDir = platform::DirectoryOf(path);
   request.DeleteRequested = mode == FilmMode::Delete;
   request.CopyRequested = mode == FilmMode::Copy;
   request.MoveRequested = mode == FilmMode::Move;

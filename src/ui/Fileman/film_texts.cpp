@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "core/path_text.h"
+#include "core/text_helpers.h"
 
 namespace tarvik::ui {
 namespace {

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "core/path_text.h"
 #include "platform/desktop/message_box.h"
+#include "platform/native_path.h"
 #include "ui/Abouttxt/about_form.h"
 #include "ui/Fileman/film_form.h"
 #include "ui/Openpud/open_war.h"
@@ -91,7 +91,7 @@ void BrowserCommands::otevri() {
   if (opener_(path) != desktop::OpenResult::NoAssociatedApplication) return;
   desktop::ShowMessageBox(kWarningCaption,
                           QStringLiteral("    No Associated Application      \r\r            for Extension ") +
-                              QFile::decodeName(QByteArray::fromStdString(ExtensionOf(path))));
+                              QFile::decodeName(QByteArray::fromStdString(platform::ExtensionOf(path))));
 }
 
 bool BrowserCommands::eventFilter(QObject* watched, QEvent* event) {

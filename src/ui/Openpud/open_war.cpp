@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/desktop/directory_listing.h"
 #include "platform/desktop/mounted_volumes.h"
 #include "platform/file_attributes.h"
+#include "platform/native_path.h"
 #include "ui/Openpud/minimap_frame.h"
 #include "ui/Openpud/selection_flow.h"
 #include "ui/controls/activation_watcher.h"
@@ -37,7 +37,8 @@ constexpr std::uint32_t kListedAttributes =
 
 }  // namespace
 
-TOpenWar::TOpenWar(TUserFileInfo& info, TReselectRequest& reselect, QWidget* parent)
+TOpenWar::TOpenWar(TUserFileInfo& info, TReselectRequest& reselect, platform::FileSystem& fileSystem,
+                   QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -54,7 +55,9 @@ TOpenWar::TOpenWar(TUserFileInfo& info, TReselectRequest& reselect, QWidget* par
   controls_ = BuildBrowserControls(*this);
   popup_ = BuildBrowserPopupMenu(*this);
   frame_ = std::make_unique<MinimapFrame>(controls_, info_);
-  selection_ = std::make_unique<SelectionFlow>(controls_, *frame_, info_, reselect_);
+  selection_ = std::make_unique<SelectionFlow>(controls_, *frame_, info_, reselect_, fileSystem);
+  controls_.Dirbox->setFileSystem(fileSystem);
+  controls_.Listbox->setFileSystem(fileSystem);
   activation_ = new ActivationWatcher(this);
 
   action();
@@ -149,7 +152,7 @@ void TOpenWar::LinkFileControls() {
   c.Filterbox->setFileList(c.Listbox);
   c.Dirbox->setFolderPictures(artwork::OpenFolderPicture(), artwork::ClosedFolderPicture());
   c.Dirbox->setFileList(c.Listbox);
-  c.Dirbox->setDirectory(desktop::CurrentDirectory());
+  c.Dirbox->setDirectory(platform::CurrentDirectory());
   c.Drivebox->setVolumes(desktop::MountedVolumeRoots());
   c.Drivebox->setDirectoryList(c.Dirbox);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/user_file_info.h"
+#include "platform/file_system.h"
 #include "ui/Fileman/reselect_request.h"
 #include "ui/Openpud/browser_controls.h"
 
@@ -21,7 +22,10 @@ class TOpenWar : public QWidget {
   Q_OBJECT
 
  public:
-  TOpenWar(TUserFileInfo& info, TReselectRequest& reselect, QWidget* parent = nullptr);
+  /// The window lists and reads its files in `fileSystem`: the machine's own, or a fake in
+  /// tests.
+  TOpenWar(TUserFileInfo& info, TReselectRequest& reselect,
+           platform::FileSystem& fileSystem = platform::RealFileSystem(), QWidget* parent = nullptr);
   ~TOpenWar() override;
 
   /// The program's other windows: when one of them closes, the browser becomes active

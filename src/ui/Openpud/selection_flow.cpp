@@ -9,11 +9,10 @@
 #include <algorithm>
 
 #include "core/damage_reason.h"
-#include "core/path_text.h"
 #include "core/user_file_reader.h"
 #include "core/windows1252.h"
-#include "platform/desktop/directory_listing.h"
 #include "platform/desktop/message_box.h"
+#include "platform/native_path.h"
 #include "platform/read_error.h"
 #include "ui/Openpud/minimap_frame.h"
 #include "ui/Openpud/name_label_text.h"
@@ -36,8 +35,8 @@ QString FromFileText(const std::string& text) { return QString::fromStdString(Wi
 
 // The folder a file lies in, without a trailing separator except at the root.
 std::string FolderOf(const std::string& path) {
-  const std::string directory = DirectoryOf(path);
-  return directory.empty() ? desktop::CurrentDirectory() : desktop::WithoutTrailingSeparator(directory);
+  const std::string directory = platform::DirectoryOf(path);
+  return directory.empty() ? platform::CurrentDirectory() : platform::WithoutTrailingSeparator(directory);
 }
 
 }  // namespace
@@ -118,7 +117,7 @@ void SelectionFlow::afterchk() {
     c_.Listbox->refresh();
     SelectPath(reselect_.ReselectPath);
     otevreni();
-    c_.Listbox->setCurrentFileName(FileNameOf(reselect_.ReselectPath));
+    c_.Listbox->setCurrentFileName(platform::FileNameOf(reselect_.ReselectPath));
     c_.Listbox->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -180,15 +179,15 @@ void SelectionFlow::OnVerdict(TReadResult verdict, const std::string& statusText
 std::string SelectionFlow::TypedPath() const {
   const QString typed = c_.Filnam->text();
   if (typed.isEmpty()) return {};
-  if (typed.startsWith(QChar::fromLatin1(kPathSeparator))) return QFile::encodeName(typed).toStdString();
-  return desktop::JoinPath(c_.Listbox->directory(), c_.Listbox->rawNameOf(typed));
+  if (typed.startsWith(QChar::fromLatin1(platform::kPathSeparator))) return QFile::encodeName(typed).toStdString();
+  return platform::JoinPath(c_.Listbox->directory(), c_.Listbox->rawNameOf(typed));
 }
 
 void SelectionFlow::SelectPath(const std::string& path) {
   const std::string folder = FolderOf(path);
   if (folder != c_.Listbox->directory() && !c_.Dirbox->setDirectory(folder))
     c_.Listbox->setDirectory(folder);
-  c_.Listbox->setCurrentFileName(FileNameOf(path));
+  c_.Listbox->setCurrentFileName(platform::FileNameOf(path));
 }
 
 void SelectionFlow::SetCommandsEnabled(bool enabled) {

@@ -4,9 +4,8 @@
 
 #include <filesystem>
 
-#include "core/path_text.h"
-#include "platform/desktop/directory_listing.h"
 #include "platform/file_system.h"
+#include "platform/native_path.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/Openpud/selection_flow.h"
 #include "ui/controls/directory_list_box.h"
@@ -18,8 +17,9 @@ namespace {
 
 // The directory list shows a folder by its absolute path, without "." or "..".
 std::string AbsolutePath(const std::string& path) {
-  const std::string joined = path.starts_with('/') ? path : desktop::JoinPath(desktop::CurrentDirectory(), path);
-  return desktop::WithoutTrailingSeparator(std::filesystem::path(joined).lexically_normal().string());
+  const std::string joined =
+      path.starts_with(platform::kPathSeparator) ? path : platform::JoinPath(platform::CurrentDirectory(), path);
+  return platform::WithoutTrailingSeparator(std::filesystem::path(joined).lexically_normal().string());
 }
 
 // Chooses the last filter, "All Files (*.*)", as the user would.
@@ -35,12 +35,12 @@ StartPathKind StartAtPath(TOpenWar& openWar, const std::string& path) {
   if (path.empty()) return StartPathKind::Missing;
   const BrowserControls& c = openWar.controls();
   const std::string absolute = AbsolutePath(path);
-  if (desktop::IsEnterableDirectory(absolute))
+  if (platform::RealFileSystem().IsEnterableDirectory(absolute))
     return c.Dirbox->setDirectory(absolute) ? StartPathKind::Folder : StartPathKind::Missing;
   if (!platform::RealFileSystem().FileExists(absolute)) return StartPathKind::Missing;
 
-  if (!c.Dirbox->setDirectory(ParentDirOf(absolute))) return StartPathKind::Missing;
-  const std::string name = FileNameOf(absolute);
+  if (!c.Dirbox->setDirectory(platform::ParentDirOf(absolute))) return StartPathKind::Missing;
+  const std::string name = platform::FileNameOf(absolute);
   if (!c.Listbox->setCurrentFileName(name)) {
     ShowAllFiles(c);
     if (!c.Listbox->setCurrentFileName(name)) return StartPathKind::Folder;

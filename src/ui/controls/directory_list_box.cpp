@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-#include "core/path_text.h"
-#include "platform/desktop/directory_listing.h"
+#include "platform/native_path.h"
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/list_item_delegate.h"
 
@@ -21,17 +20,18 @@ std::vector<std::string> ComponentsOf(const std::string& path) {
   std::vector<std::string> components;
   std::size_t start = 0;
   while (start < path.size()) {
-    const std::size_t end = std::min(path.find(kPathSeparator, start), path.size());
+    const std::size_t end = std::min(path.find(platform::kPathSeparator, start), path.size());
     if (end > start) components.push_back(path.substr(start, end - start));
     start = end + 1;
   }
   return components;
 }
 
-std::vector<std::pair<QString, std::string>> SubdirectoriesOf(const std::string& directory) {
+std::vector<std::pair<QString, std::string>> SubdirectoriesOf(platform::FileSystem& fileSystem,
+                                                              const std::string& directory) {
   std::vector<std::pair<QString, std::string>> found;
-  for (desktop::DirectoryEntry& entry : desktop::ListDirectory(directory))
-    if (entry.Kind == desktop::EntryKind::Directory) found.emplace_back(Shown(entry.Name), std::move(entry.Name));
+  for (platform::DirectoryEntry& entry : fileSystem.ListDirectory(directory))
+    if (entry.Kind == platform::EntryKind::Directory) found.emplace_back(Shown(entry.Name), std::move(entry.Name));
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     const int order = QString::compare(a.first, b.first, Qt::CaseInsensitive);
     return order != 0 ? order < 0 : a.second < b.second;
@@ -49,8 +49,8 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 bool DirectoryListBox::setDirectory(const std::string& directory) {
-  const std::string target = desktop::WithoutTrailingSeparator(directory);
-  if (!desktop::IsEnterableDirectory(target)) return false;
+  const std::string target = platform::WithoutTrailingSeparator(directory);
+  if (!fileSystem_->IsEnterableDirectory(target)) return false;
   const bool changed = target != directory_;
   directory_ = target;
   refresh();
@@ -74,17 +74,17 @@ void DirectoryListBox::setFolderPictures(const QPixmap& open, const QPixmap& clo
 void DirectoryListBox::refresh() {
   clear();
   if (directory_.empty()) return;
-  const std::string root(1, kPathSeparator);
+  const std::string root(1, platform::kPathSeparator);
   addRow(Shown(root), root, 0, openFolder_);
   std::string path;
   int level = 0;
   for (const std::string& component : ComponentsOf(directory_)) {
-    path += kPathSeparator + component;
+    path += platform::kPathSeparator + component;
     addRow(Shown(component), path, ++level, openFolder_);
   }
   const int currentRow = count() - 1;
-  for (const auto& [shown, name] : SubdirectoriesOf(directory_))
-    addRow(shown, desktop::JoinPath(directory_, name), level + 1, closedFolder_);
+  for (const auto& [shown, name] : SubdirectoriesOf(*fileSystem_, directory_))
+    addRow(shown, platform::JoinPath(directory_, name), level + 1, closedFolder_);
   setCurrentRow(currentRow);
   scrollToItem(item(currentRow));
 }

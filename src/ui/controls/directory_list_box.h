@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace tarvik::ui {
 
 class FileListBox;
@@ -30,6 +32,9 @@ class DirectoryListBox : public QListWidget {
   bool setDirectory(const std::string& directory);
   const std::string& directory() const { return directory_; }
 
+  /// Where the folders are read; the machine's own file system unless tests say otherwise.
+  void setFileSystem(platform::FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
+
   void setFileList(FileListBox* fileList);
   void setFolderPictures(const QPixmap& open, const QPixmap& closed);
 
@@ -48,6 +53,7 @@ class DirectoryListBox : public QListWidget {
   void addRow(const QString& text, const std::string& path, int level, const QPixmap& picture);
 
   std::string directory_;
+  platform::FileSystem* fileSystem_ = &platform::RealFileSystem();
   QPointer<FileListBox> fileList_;
   QPixmap openFolder_;
   QPixmap closedFolder_;

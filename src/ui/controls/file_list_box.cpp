@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "platform/desktop/directory_listing.h"
+#include "platform/native_path.h"
 #include "ui/controls/list_item_delegate.h"
 
 namespace tarvik::ui {
@@ -48,7 +48,7 @@ void FileListBox::setFilePicture(const QPixmap& picture) { model_.setPicture(pic
 
 void FileListBox::refresh() {
   model_.setEntries(directory_.empty() ? std::vector<FileListEntry>{}
-                                       : ReadFileList(directory_, mask_, attributeFilter_));
+                                       : ReadFileList(*fileSystem_, directory_, mask_, attributeFilter_));
   updateFileNameEdit();
 }
 
@@ -83,7 +83,7 @@ std::string FileListBox::currentFileName() const {
 
 std::string FileListBox::currentFilePath() const {
   const int row = currentRow();
-  return row < 0 ? std::string() : desktop::JoinPath(directory_, fileNameAt(row));
+  return row < 0 ? std::string() : platform::JoinPath(directory_, fileNameAt(row));
 }
 
 std::string FileListBox::fileNameAt(int row) const { return model_.entry(row).RawName; }

@@ -29,6 +29,9 @@ class FileListBox : public QListView {
   void setDirectory(const std::string& directory);
   const std::string& directory() const { return directory_; }
 
+  /// Where the files are read; the machine's own file system unless tests say otherwise.
+  void setFileSystem(platform::FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
+
   /// Sets the mask ("*.pud;*.sav") and lists again.
   void setMask(const std::string& mask);
   const std::string& mask() const { return mask_.Text(); }
@@ -78,6 +81,7 @@ class FileListBox : public QListView {
 
   FileListModel model_;
   std::string directory_;
+  platform::FileSystem* fileSystem_ = &platform::RealFileSystem();
   FileMask mask_;
   std::uint32_t attributeFilter_ = 0;
   QPointer<QLineEdit> fileNameEdit_;

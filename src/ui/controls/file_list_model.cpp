@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/desktop/directory_listing.h"
+#include "platform/copy_steps.h"
 #include "platform/file_attributes.h"
 #include "platform/file_system.h"
+#include "platform/native_path.h"
 
 namespace tarvik::ui {
 namespace {
@@ -22,24 +23,28 @@ bool EqualWithoutCase(const std::string& a, const std::string& b) {
          });
 }
 
-bool PassesAttributeFilter(const std::string& path, std::uint32_t filter) {
-  const std::uint32_t attributes = platform::RealFileSystem().GetFileAttributes(path);
+bool PassesAttributeFilter(platform::FileSystem& fileSystem, const std::string& path,
+                           std::uint32_t filter) {
+  const std::uint32_t attributes = fileSystem.GetFileAttributes(path);
   if (attributes == platform::attr::kInvalid) return true;
   return (attributes & kFilteredAttributes & ~filter) == 0;
 }
 
 }  // namespace
 
-std::vector<FileListEntry> ReadFileList(const std::string& directory, const FileMask& mask,
-                                        std::uint32_t attributeFilter) {
+std::vector<FileListEntry> ReadFileList(platform::FileSystem& fileSystem, const std::string& directory,
+                                        const FileMask& mask, std::uint32_t attributeFilter) {
   // A filter that lets every attribute through needs no query per file, which keeps big
   // folders quick.
   const bool queryAttributes = (kFilteredAttributes & ~attributeFilter) != 0;
   std::vector<FileListEntry> entries;
-  for (desktop::DirectoryEntry& found : desktop::ListDirectory(directory)) {
-    if (found.Kind != desktop::EntryKind::File || !mask.Matches(found.Name)) continue;
+  for (platform::DirectoryEntry& found : fileSystem.ListDirectory(directory)) {
+    // A temporary file that a killed copy left behind is no map, whatever the mask.
+    if (found.Kind != platform::EntryKind::File || !mask.Matches(found.Name) ||
+        platform::IsPartialCopyName(found.Name))
+      continue;
     if (queryAttributes &&
-        !PassesAttributeFilter(desktop::JoinPath(directory, found.Name), attributeFilter))
+        !PassesAttributeFilter(fileSystem, platform::JoinPath(directory, found.Name), attributeFilter))
       continue;
     QString shown = QFile::decodeName(QByteArray::fromStdString(found.Name));
     entries.push_back({std::move(found.Name), std::move(shown)});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "ui/controls/file_mask.h"
 
 namespace tarvik::ui {
@@ -18,12 +19,12 @@ struct FileListEntry {
   QString DisplayName;
 };
 
-/// The files of `directory` that a file list shows, sorted by name without regard to case:
-/// regular files (and links to them) whose names match `mask`, and whose attribute word
-/// passes `attributeFilter`: ordinary and archive files always, read-only, hidden and
-/// system files only when the filter holds that bit. Directories are never listed.
-std::vector<FileListEntry> ReadFileList(const std::string& directory, const FileMask& mask,
-                                        std::uint32_t attributeFilter);
+/// The files of `directory` in `fileSystem` that a file list shows, sorted by name without
+/// regard to case: regular files (and links to them) whose names match `mask`, and whose
+/// attribute word passes `attributeFilter`: ordinary and archive files always, read-only,
+/// hidden and system files only when the filter holds that bit. Directories are never listed.
+std::vector<FileListEntry> ReadFileList(platform::FileSystem& fileSystem, const std::string& directory,
+                                        const FileMask& mask, std::uint32_t attributeFilter);
 
 /// The rows of a file list: one name and one small picture each.
 class FileListModel : public QAbstractListModel {

@@ -1,4 +1,4 @@
-#include "cli/record_names.h"
+#include "cli/verdict_texts.h"
 
 namespace tarvik::cli {
 

@@ -1,7 +1,8 @@
 // What the scenario and savegame tests share: panel texts and the end of a sound test.
-#include "core/info_text.h"
 #include "core/kind_tests.h"
-#include "core/path_text.h"
+
+#include "core/info_text.h"
+#include "core/text_helpers.h"
 
 namespace tarvik::detail {
 

@@ -1,16 +1,14 @@
-#include "platform/desktop/directory_listing.h"
-
+// The folder listing of the real file system, for the file controls.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 
-#include "core/path_text.h"
+#include "platform/posix_file_system.h"
 
-namespace tarvik::desktop {
+namespace tarvik::platform {
 namespace {
 
 EntryKind KindOfMode(mode_t mode) {
@@ -40,7 +38,7 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& directory) {
+std::vector<DirectoryEntry> PosixFileSystem::ListDirectory(const std::string& directory) {
   std::vector<DirectoryEntry> entries;
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directory.c_str()), &::closedir);
   if (!folder) return entries;
@@ -51,30 +49,10 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& directory) {
   return entries;
 }
 
-bool IsEnterableDirectory(const std::string& path) {
+bool PosixFileSystem::IsEnterableDirectory(const std::string& path) {
   struct stat status {};
   return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
          ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string CurrentDirectory() {
-  std::string buffer(256, '\0');
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return std::string(1, kPathSeparator);
-    buffer.resize(buffer.size() * 2);
-  }
-  buffer.resize(buffer.find('\0'));
-  return buffer;
-}
-
-std::string JoinPath(const std::string& directory, const std::string& name) {
-  if (!directory.empty() && directory.back() == kPathSeparator) return directory + name;
-  return directory + kPathSeparator + name;
-}
-
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == kPathSeparator) path.pop_back();
-  return path;
-}
-
-}  // namespace tarvik::desktop
+}  // namespace tarvik::platform

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
-namespace tarvik {
+namespace tarvik::platform {
 
 /// The one separator of native paths. Every rule the program states for path separators
 /// applies to it.
@@ -32,16 +29,13 @@ std::string ParentDirOf(std::string_view path);
 /// with one ("/" stays "/").
 std::string WithTrailingSeparator(std::string_view directory);
 
-/// A path shortened to `limit` characters for a label: the start of its directory, " ... ",
-/// and the whole file name. A path that fits is returned whole; a file name too long to
-/// leave room for any directory gives " ... " and the name, which may exceed the limit.
-std::string ShortenPath(std::string_view path, int limit);
+/// `directory` and `name` joined by exactly one separator.
+std::string JoinPath(std::string_view directory, std::string_view name);
 
-/// The offset of the first occurrence of the four-byte `tag` in `block`, or −1.
-/// Start positions 0 through size − 4 are tried.
-std::int32_t FindTag(std::span<const std::byte> block, std::string_view tag);
+/// `path` without trailing separators, except that the root stays "/".
+std::string WithoutTrailingSeparator(std::string path);
 
-/// Shortest decimal text of a signed 32-bit value, with a leading "-" when negative.
-std::string IntToText(std::int32_t value);
+/// The process's working directory as raw bytes ("/" when it cannot be found).
+std::string CurrentDirectory();
 
-}  // namespace tarvik
+}  // namespace tarvik::platform
