@@ -4,7 +4,8 @@
 //                            matched against the mask and sorted: the file list's work
 //   FileListShowsFolder      the file list control filled with that folder and painted
 //   BrowserEntersFolder      the browser's directory list entering that folder: the file
-//                            list, the reset of the display, the window painted
+//                            list, the reset of the display, the window painted; and the
+//                            program's resident memory with that folder open
 //   ClickToPicture           a click on a typical map in the file list until its minimap
 //                            is painted: reading, drawing, panels, repaint
 //
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "bench_maps.h"
 #include "platform/desktop/message_box.h"
@@ -135,6 +137,15 @@ tarvik::ui::ProgramWindows& Windows() {
   return *windows;
 }
 
+/// This process's resident memory (VmRSS), in MiB.
+double ResidentMebibytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;  // given in kB
+  return 0;
+}
+
 void BrowserEntersFolder(benchmark::State& state) {
   tarvik::ui::TOpenWar& browser = Windows().OpenWar();
   const std::string big = Folders().big().string();
@@ -148,6 +159,13 @@ void BrowserEntersFolder(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (browser.controls().Listbox->count() != 1) state.SkipWithError("the browser is not back in its folder");
+
+  // The memory the whole program holds with the big folder open.
+  browser.controls().Dirbox->setDirectory(big);
+  QApplication::processEvents();
+  state.counters["resident_MiB"] = ResidentMebibytes();
+  browser.controls().Dirbox->setDirectory(home);
+  QApplication::processEvents();
 }
 BENCHMARK(BrowserEntersFolder)->Unit(benchmark::kMillisecond);
 

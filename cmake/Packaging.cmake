@@ -44,7 +44,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Not "games": Debian keeps that section for packages that hold a game.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (dpkg-dev) computes the libraries the programs need.
+# dpkg-shlibdeps (dpkg-dev) computes the libraries the programs need: Qt for the window,
+# libspng (and zlib) for the pictures of tarvik-info and the thumbnailer.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # No maintainer scripts: dpkg's file triggers of shared-mime-info, desktop-file-utils,
 # the hicolor icon cache and man-db rebuild their caches for the files installed under

@@ -4,12 +4,14 @@
 // Besides crashes and sanitizer reports it stops on a broken promise of the reading: a
 // read error although the file system never fails (the reader or the renderer looked past
 // the bytes it was given), a result other than the last verdict reported, a drawing that
-// no valid verdict goes with, or a picture that is not 128 x 128.
+// no valid verdict goes with, a drawing that differs from the plain reference drawing, or
+// counts without drawing that differ from those of the drawing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -18,6 +20,7 @@
 #include "core/user_file_reader.h"
 #include "examine/examination.h"
 #include "one_file_system.h"
+#include "reference_drawing.h"
 
 namespace {
 
@@ -59,10 +62,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("the result is not the last verdict reported");
   if (drawings != validVerdicts) Fail("drawings and valid verdicts differ");
   if (examination.info.MapValid != (validVerdicts > 0)) Fail("MapValid disagrees with the verdicts");
-  if (const auto& pictures = examination.pictures)
-    for (const auto* picture : {&pictures->Combined, &pictures->Terrain, &pictures->Units})
-      if (picture->Width() != tarvik::kMinimapSize || picture->Height() != tarvik::kMinimapSize)
-        Fail("a minimap picture is not 128 x 128");
+
+  // Every drawing the reader asked for, drawn again from the same bytes, against the
+  // reference; the examination keeps the last one.
+  std::optional<tarvik::MinimapPictures> last;
+  for (const ListenerCall& call : calls) {
+    if (call.kind != ListenerCall::Kind::Minimap) continue;
+    tarvik::TMinimapRequest request = call.request;
+    request.FileBytes = {reinterpret_cast<const std::byte*>(data), size};
+    tarvik::TUserFileInfo drawn, counted;
+    last = tarvik::RenderMinimap(request, drawn);
+    tarvik::CountMinimapUnits(request, counted);
+    for (std::size_t player = 0; player < drawn.Players.size(); ++player)
+      if (drawn.Players[player].Units != counted.Players[player].Units)
+        Fail("counting without drawing counts other units");
+    if (drawn.GoldMines != counted.GoldMines || drawn.GoldTotal != counted.GoldTotal ||
+        drawn.OilPatches != counted.OilPatches || drawn.OilTotal != counted.OilTotal)
+      Fail("counting without drawing counts other gold or oil");
+    const tarvik::MinimapPictures reference = tarvik::fuzz::ReferenceDrawing(request);
+    if (last->Combined != reference.Combined) Fail("the combined picture differs from the reference");
+    if (last->Terrain != reference.Terrain) Fail("the terrain picture differs from the reference");
+    if (last->Units != reference.Units) Fail("the unit picture differs from the reference");
+  }
+  if (last.has_value() != examination.pictures.has_value() ||
+      (last && (last->Combined != examination.pictures->Combined ||
+                last->Terrain != examination.pictures->Terrain ||
+                last->Units != examination.pictures->Units)))
+    Fail("the examination keeps other pictures than its last drawing");
   return 0;
 }
 

@@ -1,37 +1,54 @@
 #!/usr/bin/env bash
-# Builds Tarvik for speed (Release, in build-bench), runs the benchmarks of the reader and
-# the renderer, then times `tarvik-info --trace` over a folder of map files against `cat`
-# of the same files, side by side in one run (and against a `cat` that keeps its buffer).
+# Builds Tarvik for speed (Release, in build-bench) and measures it, each figure beside its
+# reference measured in the same run:
 #
-#   bash scripts/bench.sh [--no-micro] [--profile] [benchmark options...]
+#   1. Google Benchmark: reading and drawing each real map beside a plain open + read +
+#      close of the same file (tarvik_reader_bench);
+#   2. tarvik-info over a folder of BENCH_FILES (876) maps, as trace, summary and JSON,
+#      against the floor reader (bench/floor_reader.cpp: open, fstat, one pread into one
+#      kept buffer, close) over the same files;
+#   3. tarvik-info on one map against `cat` of it, in CPU time (user + system);
+#   4. tarvik-thumbnailer -s 256 on a map against GNOME's gdk-pixbuf-thumbnailer -s 256 on
+#      a 256-pixel PNG;
+#   5. with --browser, the window's figures (tarvik_browser_bench, a Release build with the
+#      window in build-bench-ui): click to picture, entering a folder of 10,000 maps, and
+#      the program's resident memory with that folder open.
 #
-# The folder holds BENCH_FILES (876) files: the real maps of ../shared/realdata (or
-# $TARVIK_REALDATA) and the generated ones, copied round-robin under distinct names.
-# --profile adds the system calls of both commands (strace -c) and the start-up time of
-# each program. Timing uses hyperfine, installed on the spot when missing (as root).
+#   bash scripts/bench.sh [--no-micro] [--browser] [benchmark options...]
+#
+# The folder holds the real maps of ../shared/realdata (or $TARVIK_REALDATA) and the
+# generated ones, copied round-robin under distinct names. Timing uses hyperfine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-bench
 micro=1
-profile=0
+browser=0
 bench_args=()
 for arg in "$@"; do
   case "$arg" in
     --no-micro) micro=0 ;;
-    --profile) profile=1 ;;
+    --browser) browser=1 ;;
     *) bench_args+=("$arg") ;;
   esac
 done
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BUILD_UI=OFF >/dev/null
-cmake --build "$build" --target tarvik_reader_bench tarvik_bench_maps tarvik-info -- -j2
-info="$build/src/cli/tarvik-info"
+cmake --build "$build" --target tarvik_reader_bench tarvik_bench_maps tarvik_floor_reader \
+  tarvik-info tarvik-thumbnailer -- -j2
+info="$PWD/$build/src/cli/tarvik-info"
+thumbnailer="$PWD/$build/src/thumbnailer/tarvik-thumbnailer"
+floor="$PWD/$build/bench/tarvik_floor_reader"
 realdata=${TARVIK_REALDATA:-../shared/realdata}
+
+if ! command -v hyperfine >/dev/null; then
+  echo "hyperfine is missing (Debian package hyperfine)" >&2
+  exit 1
+fi
 
 # The trace must not change with any speed-up.
 if [ -f "$realdata/expected/realdata.trace" ]; then
-  if (cd "$realdata" && "$OLDPWD/$info" --trace war2tools/* wargus/*) |
+  if (cd "$realdata" && "$info" --trace war2tools/* wargus/*) |
       cmp -s - "$realdata/expected/realdata.trace"; then
     echo "tarvik-info --trace of the real maps: identical to expected/realdata.trace"
   else
@@ -61,52 +78,50 @@ done
 files=("$folder"/[0-9]*)
 echo "== ${#files[@]} files, $(du -sh --apparent-size "$folder" | cut -f1) in $folder"
 
-if ! command -v hyperfine >/dev/null && [ "$(id -u)" -eq 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends hyperfine >/dev/null
-fi
-results="$folder/.results.csv"
-# cat allocates its 128 KiB buffer anew for every file, above glibc's mmap threshold, so
-# every file costs it an mmap and a munmap; where munmap is dear (virtual machines) that
-# dominates. The third command keeps cat's buffer on the heap, for an honest floor.
-keep_buffer=glibc.malloc.mmap_threshold=4194304
-if command -v hyperfine >/dev/null; then
-  hyperfine --warmup 3 --min-runs 20 --export-csv "$results" \
-    -n cat "cat $folder/[0-9]*" \
-    -n "tarvik-info --trace" "$info --trace $folder/[0-9]*" \
-    -n "cat (buffer kept)" "GLIBC_TUNABLES=$keep_buffer cat $folder/[0-9]*"
-else
-  # Without hyperfine: the median of 21 runs of each, alternating.
-  echo "command,mean" >"$results"
-  for name in cat tarvik-info; do : >"$folder/.$name"; done
-  for ((run = 0; run < 21; run++)); do
-    for name in cat tarvik-info; do
-      start=$(date +%s%N)
-      if [ "$name" = cat ]; then cat "${files[@]}" >/dev/null; else "$info" --trace "${files[@]}" >/dev/null; fi
-      echo $(( $(date +%s%N) - start )) >>"$folder/.$name"
-    done
-  done
-  for name in cat tarvik-info; do
-    echo "$name,$(sort -n "$folder/.$name" | sed -n 11p | awk '{print $1 / 1e9}')" >>"$results"
-  done
-  cat "$results"
-fi
-awk -F, 'NR > 1 { wall[NR] = $2; cpu[NR] = $5 + $6 }
-  END {
-    printf "== tarvik-info --trace takes %.2f x the time of cat (goal: at most 1.5)", wall[3] / wall[2]
-    if (cpu[2] > 0) printf "; %.2f x its CPU time (user + system)", cpu[3] / cpu[2]
-    printf "\n"
-    if (4 in wall) printf "   and %.2f x the time of cat with its buffer kept; %.2f x its CPU time\n",
-                          wall[3] / wall[4], cpu[3] / cpu[4]
-  }' "$results"
+# Prints each command's mean wall and CPU time and its ratio to the first command's.
+ratios() {
+  python3 - "$1" <<'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+first = results[0]
+cpu = lambda r: r["user"] + r["system"]
+for r in results:
+    print(f'   {r["command"]:<24} wall {r["mean"] * 1000:8.2f} ms ({r["mean"] / first["mean"]:.2f} x)'
+          f'   CPU {cpu(r) * 1000:8.2f} ms ({cpu(r) / cpu(first):.2f} x)')
+PY
+}
 
-if [ "$profile" = 1 ]; then
-  echo "== system calls over the folder (strace -c)"
-  for name in cat tarvik-info; do
-    if [ "$name" = cat ]; then command=(cat); else command=("$info" --trace); fi
-    strace -c -f -o "$folder/.strace" "${command[@]}" "${files[@]}" >/dev/null
-    echo "-- $name"
-    sed -n '1,10p' "$folder/.strace"
-  done
-  echo "== start-up of each program (no files)"
-  hyperfine --warmup 3 -N -n "cat /dev/null" "cat /dev/null" -n "tarvik-info --help" "$info --help"
+echo "== the folder: tarvik-info against the floor reader (goal: at most 1.5 x)"
+hyperfine -N --warmup 3 --min-runs 20 --export-json "$folder/.folder.json" \
+  -n floor "$floor ${files[*]}" \
+  -n "tarvik-info --trace" "$info --trace ${files[*]}" \
+  -n "tarvik-info" "$info ${files[*]}" \
+  -n "tarvik-info --json" "$info --json ${files[*]}" >/dev/null
+ratios "$folder/.folder.json"
+
+map=${files[0]}
+for candidate in "${files[@]}"; do
+  if [ "$(stat -c %s "$candidate")" -gt 100000 ] && [[ "$candidate" == *.pud ]]; then map=$candidate; break; fi
+done
+echo "== one map ($(basename "$map")): tarvik-info against cat (goal: at most 1.5 x in CPU time)"
+hyperfine -N --warmup 20 --min-runs 300 --export-json "$folder/.single.json" \
+  -n cat "cat $map" -n "tarvik-info" "$info $map" >/dev/null
+ratios "$folder/.single.json"
+
+echo "== thumbnails of 256 pixels: tarvik-thumbnailer against gdk-pixbuf-thumbnailer (goal: at most 1.0 x)"
+if command -v gdk-pixbuf-thumbnailer >/dev/null; then
+  "$thumbnailer" -s 256 "$map" "$folder/.picture-256.png"
+  hyperfine -N --warmup 10 --min-runs 100 --export-json "$folder/.thumbnail.json" \
+    -n gdk-pixbuf-thumbnailer "gdk-pixbuf-thumbnailer -s 256 $folder/.picture-256.png $folder/.gdk.png" \
+    -n tarvik-thumbnailer "$thumbnailer -s 256 $map $folder/.tarvik.png" >/dev/null
+  ratios "$folder/.thumbnail.json"
+else
+  echo "   gdk-pixbuf-thumbnailer is missing (Debian package libgdk-pixbuf2.0-bin): skipped"
+fi
+
+if [ "$browser" = 1 ]; then
+  echo "== the browser window (offscreen)"
+  cmake -S . -B build-bench-ui -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build-bench-ui --target tarvik_browser_bench -- -j2
+  build-bench-ui/bench/tarvik_browser_bench --benchmark_filter='BrowserEntersFolder|ClickToPicture'
 fi

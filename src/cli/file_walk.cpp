@@ -26,29 +26,39 @@ class Walker {
 
   void Walk(const std::string& folder) {
     if (IsBeingWalked(folder)) return;
-    std::vector<std::string> names = ReadNames(folder);
-    std::sort(names.begin(), names.end());
+    std::vector<Entry> entries = ReadEntries(folder);
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     ancestors_.push_back(fs::path(folder));
-    for (const std::string& name : names) {
-      const std::string path = platform::JoinPath(folder, name);
-      if (IsFolder(path))
+    for (const Entry& entry : entries) {
+      const std::string path = platform::JoinPath(folder, entry.name);
+      if (entry.isFolder)
         Walk(path);
-      else if (IsUserFileName(name))
+      else if (IsUserFileName(entry.name))
         files_.push_back(path);
     }
     ancestors_.pop_back();
   }
 
  private:
-  /// The names in `folder`; those read before a failure when its reading fails.
-  std::vector<std::string> ReadNames(const std::string& folder) {
-    std::vector<std::string> names;
+  struct Entry {
+    std::string name;
+    bool isFolder;
+  };
+
+  /// The entries of `folder`, from one reading of it: the listing gives each entry's type,
+  /// so only links (and entries of a type the file system does not tell) are looked up.
+  /// Those read before a failure when its reading fails.
+  std::vector<Entry> ReadEntries(const std::string& folder) {
+    std::vector<Entry> entries;
     std::error_code error;
-    fs::directory_iterator entries(fs::path(folder), error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
-      names.push_back(entries->path().filename().native());
+    fs::directory_iterator iterator(fs::path(folder), error);
+    for (; !error && iterator != fs::directory_iterator(); iterator.increment(error)) {
+      std::error_code typeError;
+      entries.push_back({iterator->path().filename().native(), iterator->is_directory(typeError)});
+    }
     if (error) problems_.push_back({folder, error.message()});
-    return names;
+    return entries;
   }
 
   bool IsBeingWalked(const std::string& folder) const {

@@ -115,8 +115,10 @@ int main(int argc, char** argv) {
   std::string out;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i];
-    const tarvik::examine::Examination examination =
-        tarvik::examine::Examine(path, tarvik::platform::RealFileSystem());
+    // The pictures are drawn only to be written; the outputs need just the counts.
+    const tarvik::examine::Examination examination = tarvik::examine::Examine(
+        path, tarvik::platform::RealFileSystem(), {},
+        options->pngDirectory ? tarvik::examine::Drawing::Pictures : tarvik::examine::Drawing::CountsOnly);
     if (examination.Unreadable()) status = kExitUnreadable;
     if (examination.result == tarvik::TReadResult::CannotOpen && IsFolder(path))
       terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "core/kind_tests.h"
 #include "platform/native_path.h"
@@ -23,11 +23,12 @@ void ReportNotWarcraftFile(TReadListener& listener) {
   listener.OnVerdict(TReadResult::NotWarcraftFile, kNotWarcraftStatus);
 }
 
-/// All of the file in one read. A file that ends before the size it had when it was
-/// opened has changed under us; that is reported like a failed read of the device.
-std::vector<std::byte> ReadWholeFile(platform::ReadableFile& file, std::int64_t size) {
-  std::vector<std::byte> bytes(static_cast<std::size_t>(size));
-  if (file.ReadAt(0, bytes) != bytes.size())
+/// All of the file in one read, into a buffer that is not cleared first: the read fills
+/// it or fails. A file that ends before the size it had when it was opened has changed
+/// under us; that is reported like a failed read of the device.
+std::unique_ptr<std::byte[]> ReadWholeFile(platform::ReadableFile& file, std::size_t size) {
+  auto bytes = std::make_unique_for_overwrite<std::byte[]>(size);
+  if (file.ReadAt(0, {bytes.get(), size}) != size)
     throw platform::ReadError("The file became shorter while it was read");
   return bytes;
 }
@@ -78,11 +79,11 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
   }
 
   info.Players = {};
-  const std::vector<std::byte> bytes = ReadWholeFile(*file, size);
+  const auto bytes = ReadWholeFile(*file, static_cast<std::size_t>(size));
   // The examination and the drawing need only the bytes: the file, and its lock, go now,
   // so that another reading of it waits an instant at most.
   file.reset();
-  const detail::ExaminedFile examined{path, ByteReader(bytes)};
+  const detail::ExaminedFile examined{path, ByteReader({bytes.get(), static_cast<std::size_t>(size)})};
 
   std::optional<TReadResult> verdict = detail::RunScenarioTest(examined, info, listener);
   if (auto savegame = detail::RunSavegameTest(examined, info, listener)) verdict = savegame;

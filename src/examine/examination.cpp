@@ -9,7 +9,8 @@ namespace {
 /// Keeps every call and draws the minimap when asked, as the window would.
 class RecordingListener final : public TReadListener {
  public:
-  explicit RecordingListener(Examination& examination) : examination_(examination) {}
+  RecordingListener(Examination& examination, Drawing drawing)
+      : examination_(examination), drawing_(drawing) {}
 
   void OnWarning(const std::string& text) override { Add(ListenerCall::Kind::Warning, text); }
   void OnDescription(const std::string& text) override { Add(ListenerCall::Kind::Description, text); }
@@ -20,7 +21,10 @@ class RecordingListener final : public TReadListener {
     ListenerCall call{ListenerCall::Kind::Minimap, {}, request, {}};
     call.request.FileBytes = {};
     examination_.calls.push_back(std::move(call));
-    examination_.pictures = RenderMinimap(request, examination_.info);
+    if (drawing_ == Drawing::Pictures)
+      examination_.pictures = RenderMinimap(request, examination_.info);
+    else
+      CountMinimapUnits(request, examination_.info);
   }
 
   void OnVerdict(TReadResult verdict, const std::string& statusText) override {
@@ -33,15 +37,17 @@ class RecordingListener final : public TReadListener {
   }
 
   Examination& examination_;
+  Drawing drawing_;
 };
 
 }  // namespace
 
-Examination Examine(const std::string& path, platform::FileSystem& fileSystem, const TUserFileInfo& record) {
+Examination Examine(const std::string& path, platform::FileSystem& fileSystem,
+                    const TUserFileInfo& record, Drawing drawing) {
   Examination examination;
   examination.path = path;
   examination.info = record;
-  RecordingListener listener(examination);
+  RecordingListener listener(examination, drawing);
   try {
     examination.result = ReadUserFile(path, examination.info, listener, fileSystem);
   } catch (const platform::ReadError& error) {

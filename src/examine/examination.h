@@ -27,7 +27,7 @@ struct Examination {
   TUserFileInfo info;                     ///< the record after the reading
   std::optional<TReadResult> result;      ///< absent when a read error ended the reading
   std::optional<std::string> readError;   ///< the system's text of that error
-  std::optional<MinimapPictures> pictures;  ///< of the last drawing
+  std::optional<MinimapPictures> pictures;  ///< of the last drawing; none with CountsOnly
 
   /// True when the file could not be read at all (it would not open, or the device failed).
   bool Unreadable() const { return readError || result == TReadResult::CannotOpen; }
@@ -35,10 +35,14 @@ struct Examination {
   bool Valid() const { return !readError && result && IsValidVerdict(*result) && pictures; }
 };
 
+/// Whether an examination draws the minimap pictures or only counts what the drawing
+/// counts into the record (units, gold mines, oil): the same record either way.
+enum class Drawing { Pictures, CountsOnly };
+
 /// Opens and reads `path`, keeping every call of the reader and drawing every minimap it
 /// asks for, as the window does. The reading starts from `record`: a fresh one by default,
 /// or the record an earlier reading left, which the window keeps from file to file.
 Examination Examine(const std::string& path, platform::FileSystem& fileSystem,
-                    const TUserFileInfo& record = {});
+                    const TUserFileInfo& record = {}, Drawing drawing = Drawing::Pictures);
 
 }  // namespace tarvik::examine

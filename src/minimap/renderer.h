@@ -22,4 +22,8 @@ struct MinimapPictures {
 /// Throws platform::ReadError when the bytes end before the terrain or units do.
 MinimapPictures RenderMinimap(const TMinimapRequest& request, TUserFileInfo& info);
 
+/// What RenderMinimap counts into `info`, and the same read errors, without drawing: for
+/// whoever needs the counts but not the pictures.
+void CountMinimapUnits(const TMinimapRequest& request, TUserFileInfo& info);
+
 }  // namespace tarvik

@@ -86,21 +86,39 @@ constexpr std::array<std::uint8_t, 385> kSwampsTileClasses = {
     0,
 };
 
-constexpr const std::array<std::uint8_t, 385>* kSavegameTileClasses[] = {
-    &kForestTileClasses, &kIcelandsTileClasses, &kWastelandsTileClasses, &kSwampsTileClasses};
+template <std::size_t N>
+constexpr std::array<TerrainClass, N> AsClasses(const std::array<std::uint8_t, N>& table) {
+  std::array<TerrainClass, N> classes{};
+  for (std::size_t i = 0; i < N; ++i) classes[i] = static_cast<TerrainClass>(table[i]);
+  return classes;
+}
+
+// Every quotient of a scenario word by 16 (0..4095): quotients above 159 are taken modulo
+// 256, and those still above 159 lose 128.
+constexpr std::array<TerrainClass, 4096> kScenarioClassesByQuotient = [] {
+  std::array<TerrainClass, 4096> classes{};
+  for (unsigned quotient = 0; quotient < classes.size(); ++quotient) {
+    unsigned row = quotient;
+    if (row > 159) row %= 256;
+    if (row > 159) row -= 128;
+    classes[quotient] = static_cast<TerrainClass>(kScenarioTileClasses[row]);
+  }
+  return classes;
+}();
+
+constexpr std::array<std::array<TerrainClass, 385>, 4> kSavegameClasses = {
+    AsClasses(kForestTileClasses), AsClasses(kIcelandsTileClasses),
+    AsClasses(kWastelandsTileClasses), AsClasses(kSwampsTileClasses)};
 
 }  // namespace
 
+std::span<const TerrainClass> TileClassTable(bool isScenario, std::uint8_t tileset) {
+  if (isScenario) return kScenarioClassesByQuotient;
+  return kSavegameClasses[tileset & 3];
+}
+
 TerrainClass TileClassOf(bool isScenario, std::uint8_t tileset, std::uint16_t value) {
-  if (isScenario) {
-    unsigned index = value / 16u;
-    if (index > 159) index %= 256;
-    if (index > 159) index -= 128;
-    return static_cast<TerrainClass>(kScenarioTileClasses[index]);
-  }
-  unsigned index = value;
-  if (index > 384) index %= 256;
-  return static_cast<TerrainClass>((*kSavegameTileClasses[tileset & 3])[index]);
+  return TileClassTable(isScenario, tileset)[TileClassIndex(isScenario, value)];
 }
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace tarvik {
 
@@ -24,5 +25,14 @@ inline constexpr int kTerrainClassCount = 11;
 /// The class of one terrain word of a scenario (a tile code) or a savegame (a tile number
 /// of `tileset`, 0..3). Every word has a class.
 TerrainClass TileClassOf(bool isScenario, std::uint8_t tileset, std::uint16_t value);
+
+/// TileClassOf as one table look-up, for loops over every word of a map: the class of
+/// `value` is `TileClassTable(isScenario, tileset)[TileClassIndex(isScenario, value)]`.
+std::span<const TerrainClass> TileClassTable(bool isScenario, std::uint8_t tileset);
+
+constexpr unsigned TileClassIndex(bool isScenario, std::uint16_t value) {
+  if (isScenario) return value / 16u;  // the scenario table folds the quotients above 159
+  return value > 384 ? value % 256u : value;
+}
 
 }  // namespace tarvik

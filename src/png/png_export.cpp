@@ -1,27 +1,56 @@
 #include "png/png_export.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
+#include <spng.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace tarvik::png {
+namespace {
 
-// Qt encodes the picture; the file is written through stdio so that names which are not
-// UTF-8 reach the disk byte for byte.
+struct ContextFree {
+  void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+struct BufferFree {
+  void operator()(void* buffer) const { std::free(buffer); }
+};
+
+/// `image` encoded as an 8-bit RGB PNG in memory; empty when libspng refuses it.
+std::unique_ptr<void, BufferFree> Encoded(const Image& image, std::size_t& size) {
+  const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!context) return nullptr;
+  spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  // Minimap pictures are flat blocks of few colours, whose repeats deflate finds without
+  // row filters: unfiltered they come out smallest, at a fraction of the time that trying
+  // every filter on every row takes.
+  spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
+  spng_ihdr header{};
+  header.width = static_cast<std::uint32_t>(image.Width());
+  header.height = static_cast<std::uint32_t>(image.Height());
+  header.bit_depth = 8;
+  header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+  const std::size_t bytes = static_cast<std::size_t>(image.Width()) * image.Height() * 3;
+  if (spng_set_ihdr(context.get(), &header) != 0 ||
+      spng_encode_image(context.get(), image.Data(), bytes, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
+    return nullptr;
+  int error = 0;
+  std::unique_ptr<void, BufferFree> png(spng_get_png_buffer(context.get(), &size, &error));
+  return error == 0 ? std::move(png) : nullptr;
+}
+
+}  // namespace
+
+// libspng encodes the picture; the file is written through stdio so that names which are
+// not UTF-8 reach the disk byte for byte.
 bool WritePng(const Image& image, const std::string& path) {
-  const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
-                    image.Width() * 3, QImage::Format_RGB888);
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  buffer.open(QIODevice::WriteOnly);
-  if (!view.save(&buffer, "PNG")) return false;
+  std::size_t size = 0;
+  const auto encoded = Encoded(image, size);
+  if (!encoded) return false;
 
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const auto size = static_cast<std::size_t>(encoded.size());
-  const bool written = std::fwrite(encoded.constData(), 1, size, file) == size;
+  const bool written = std::fwrite(encoded.get(), 1, size, file) == size;
   if (std::fclose(file) == 0 && written) return true;
   std::remove(path.c_str());
   return false;

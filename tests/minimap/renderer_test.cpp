@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+
 #include "minimap/palette.h"
 #include "platform/read_error.h"
+#include "reference_drawing.h"
 #include "samples/map_builder.h"
 
 namespace tarvik {
@@ -134,12 +138,80 @@ TEST(RendererTest, TotalsWrapAroundLikeThirtyTwoBitSums) {
   EXPECT_EQ(drawn.info.GoldTotal, static_cast<std::int32_t>(14u * 65535u * 2500u));
 }
 
-TEST(RendererTest, BytesThatEndBeforeTheUnitsAreAReadError) {
+struct ReferenceCase {
+  bool isScenario;
+  std::uint8_t dimension;  ///< of the built map
+  std::uint8_t tileset;
+  std::uint8_t drawnSide;  ///< the side the renderer is asked to draw
+};
+
+class RendererReferenceTest : public testing::TestWithParam<ReferenceCase> {};
+
+// Random terrain words over their whole range and units of every type, owner and place,
+// the map's edges included, drawn by the renderer and by the plain reference drawing.
+TEST_P(RendererReferenceTest, DrawsWhatThePlainDrawingDraws) {
+  const auto& c = GetParam();
+  std::minstd_rand random(c.dimension * 8 + c.tileset);
+  const auto below = [&random](int limit) { return static_cast<int>(random() % limit); };
+
+  // Random words in every cell, then `units` units (a savegame holds 600 at most).
+  const auto randomMap = [&](auto builder, int units) {
+    for (int y = 0; y < c.dimension; ++y)
+      for (int x = 0; x < c.dimension; ++x) builder.Tile(x, y, static_cast<std::uint16_t>(random()));
+    for (int i = 0; i < units; ++i)
+      builder.AddUnit(below(256), below(256), below(112), below(16), below(65536));
+    return builder.Build();
+  };
+  const std::vector<std::byte> bytes = c.isScenario ? randomMap(ScenarioBuilder(c.dimension, c.tileset), 400)
+                                                    : randomMap(SavegameBuilder(c.dimension, c.tileset), 600);
+  TMinimapRequest request{"map", 6790, ScenarioBuilder::ClassicUnitLengthOffset(c.dimension),
+                          c.drawnSide, c.tileset, c.isScenario, {}};
+  if (!c.isScenario) request.MapOffset = 36816, request.UnitOffset = 289818;
+  request.FileBytes = bytes;
+
+  TUserFileInfo info;
+  const MinimapPictures drawn = RenderMinimap(request, info);
+  const MinimapPictures reference = fuzz::ReferenceDrawing(request);
+  EXPECT_EQ(drawn.Combined, reference.Combined);
+  EXPECT_EQ(drawn.Terrain, reference.Terrain);
+  EXPECT_EQ(drawn.Units, reference.Units);
+
+  // Counting without drawing counts the same.
+  TUserFileInfo counted;
+  CountMinimapUnits(request, counted);
+  for (std::size_t player = 0; player < info.Players.size(); ++player)
+    EXPECT_EQ(counted.Players[player].Units, info.Players[player].Units) << player;
+  EXPECT_EQ(std::tie(counted.GoldMines, counted.GoldTotal, counted.OilPatches, counted.OilTotal),
+            std::tie(info.GoldMines, info.GoldTotal, info.OilPatches, info.OilTotal));
+}
+
+// The four map sides, every tileset, both kinds; 48 and 200 are no valid sides, but the
+// renderer draws whatever side it is asked for (from the words of a larger map).
+INSTANTIATE_TEST_SUITE_P(
+    Maps, RendererReferenceTest,
+    testing::Values(ReferenceCase{true, 32, 0, 32}, ReferenceCase{true, 64, 1, 64},
+                    ReferenceCase{true, 96, 2, 96}, ReferenceCase{true, 128, 3, 128},
+                    ReferenceCase{true, 128, 0, 48}, ReferenceCase{true, 128, 1, 200},
+                    ReferenceCase{false, 32, 3, 32}, ReferenceCase{false, 64, 2, 64},
+                    ReferenceCase{false, 96, 1, 96}, ReferenceCase{false, 128, 0, 128}),
+    [](const testing::TestParamInfo<ReferenceCase>& info) {
+      return std::string(info.param.isScenario ? "Scenario" : "Savegame") +
+             std::to_string(info.param.drawnSide) + "Tileset" + std::to_string(info.param.tileset);
+    });
+
+TEST(RendererTest, BytesThatEndBeforeTheTerrainOrTheUnitsAreAReadError) {
   auto bytes = ScenarioBuilder(32).AddUnit(1, 1, 2, 0).Build();
   bytes.resize(bytes.size() - 1);
   TUserFileInfo info;
-  const TMinimapRequest request{"cut.pud", 6790, 13986, 32, 0, true, bytes};
-  EXPECT_THROW(RenderMinimap(request, info), platform::ReadError);
+  const TMinimapRequest cutUnits{"cut.pud", 6790, 13986, 32, 0, true, bytes};
+  EXPECT_THROW(RenderMinimap(cutUnits, info), platform::ReadError);
+  EXPECT_THROW(CountMinimapUnits(cutUnits, info), platform::ReadError);
+
+  // Terrain words that run past the end, although the units are in place.
+  const TMinimapRequest cutTerrain{"cut.pud", static_cast<std::int32_t>(bytes.size()) - 100, 13986,
+                                   32, 0, true, bytes};
+  EXPECT_THROW(RenderMinimap(cutTerrain, info), platform::ReadError);
+  EXPECT_THROW(CountMinimapUnits(cutTerrain, info), platform::ReadError);
 }
 
 }  // namespace

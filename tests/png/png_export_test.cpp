@@ -1,0 +1,79 @@
+#include "png/png_export.h"
+
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "support/test_files.h"
+
+namespace tarvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Decoded {
+  spng_ihdr header{};
+  std::vector<std::byte> pixels;  ///< 8-bit RGB, rows without padding
+};
+
+/// The PNG file at `path` read back with libspng's decoder.
+Decoded Decode(const fs::path& path) {
+  const auto bytes = test::ReadFileBytes(path);
+  const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(0), spng_ctx_free);
+  Decoded decoded;
+  std::size_t size = 0;
+  if (spng_set_png_buffer(context.get(), bytes.data(), bytes.size()) != 0 ||
+      spng_get_ihdr(context.get(), &decoded.header) != 0 ||
+      spng_decoded_image_size(context.get(), SPNG_FMT_RGB8, &size) != 0)
+    return {};
+  decoded.pixels.resize(size);
+  if (spng_decode_image(context.get(), decoded.pixels.data(), size, SPNG_FMT_RGB8, 0) != 0) return {};
+  return decoded;
+}
+
+/// A picture whose every pixel differs from its neighbours, so that a swapped row or
+/// column, a lost byte or a colour channel out of place all show.
+Image Pattern(int width, int height) {
+  Image image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.SetPixel(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13 + 1),
+                            static_cast<std::uint8_t>(x ^ (y * 3) ^ 0xA5)});
+  return image;
+}
+
+TEST(PngExport, WritesEightBitRgbThatDecodesToTheSamePixels) {
+  test::TempDir folder;
+  for (const auto& [width, height] : {std::pair{128, 128}, std::pair{1, 1}, std::pair{37, 5}, std::pair{1024, 3}}) {
+    const Image image = Pattern(width, height);
+    const fs::path path = folder.Path() / "picture.png";
+    ASSERT_TRUE(png::WritePng(image, path.string())) << width << " x " << height;
+
+    const Decoded decoded = Decode(path);
+    EXPECT_EQ(decoded.header.width, static_cast<std::uint32_t>(width));
+    EXPECT_EQ(decoded.header.height, static_cast<std::uint32_t>(height));
+    EXPECT_EQ(decoded.header.bit_depth, 8);
+    EXPECT_EQ(decoded.header.color_type, SPNG_COLOR_TYPE_TRUECOLOR);
+    const auto* expected = reinterpret_cast<const std::byte*>(image.Data());
+    EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), expected,
+                           expected + static_cast<std::size_t>(width) * height * 3) &&
+                decoded.pixels.size() == static_cast<std::size_t>(width) * height * 3)
+        << width << " x " << height;
+  }
+}
+
+TEST(PngExport, AFileThatCannotBeWrittenIsReportedAndLeftAbsent) {
+  test::TempDir folder;
+  EXPECT_FALSE(png::WritePng(Pattern(4, 4), (folder.Path() / "missing" / "picture.png").string()));
+
+  std::string error;
+  EXPECT_FALSE(png::WritePictures({Pattern(2, 2), Pattern(2, 2), Pattern(2, 2)},
+                                  (folder.Path() / "missing").string(), "map.pud", error));
+  EXPECT_EQ(error, "cannot write " + (folder.Path() / "missing").string() + "/map.pud.combined.png");
+}
+
+}  // namespace
+}  // namespace tarvik
