@@ -15,6 +15,7 @@
 #include "cli/trace_writer.h"
 #include "cli/verdict_tally.h"
 #include "core/path_text.h"
+#include "core/version_text.h"
 #include "examine/examination.h"
 #include "png/png_export.h"
 
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     Write(UsageText(), stdout);
+    return kExitOk;
+  }
+  if (options->version) {
+    Write(tarvik::VersionText("tarvik-info"), stdout);
     return kExitOk;
   }
 

@@ -30,6 +30,7 @@ const char* UsageText() {
          "  --png DIR        write the three minimap pictures of each drawn file into DIR as\n"
          "                   <name>.combined.png, <name>.terrain.png and <name>.units.png\n"
          "  --help           show this text\n"
+         "  --version        show the version and the licence\n"
          "  --               end of options; every argument after it is a file\n"
          "\n"
          "A progress bar appears on standard error when it is a terminal and many files\n"
@@ -58,6 +59,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
       options.help = true;
       continue;
     }
+    if (argument == "--version") {
+      options.version = true;
+      continue;
+    }
     if (argument == "--recursive" || argument == "-r") {
       options.recursive = true;
       continue;
@@ -84,7 +89,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
     outputFlag = flag->name;
     options.output = flag->output;
   }
-  if (!options.help && options.files.empty()) {
+  if (!options.help && !options.version && options.files.empty()) {
     error = "no file given";
     return std::nullopt;
   }
