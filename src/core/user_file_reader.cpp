@@ -60,9 +60,11 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
 
   // The open test and the reading open share one descriptor. The file's attributes are
   // left alone: a read-only open needs none of them lifted.
-  const auto file = fileSystem.OpenForReading(path);
+  std::string whyNot;
+  const auto file = fileSystem.OpenForReading(path, whyNot);
   if (!file) {
     listener.OnWarning("Can not OPEN file " + FileNameOf(path));
+    listener.OnOpenFailed(whyNot);
     return TReadResult::CannotOpen;
   }
   info.FileDate = file->LastWriteDosDate();
@@ -79,6 +81,7 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
 
   info.Players = {};
   const std::vector<std::byte> bytes = ReadWholeFile(*file, size);
+  listener.OnFileRead(bytes);
   const detail::ExaminedFile examined{path, ByteReader(bytes)};
 
   std::optional<TReadResult> verdict = detail::RunScenarioTest(examined, info, listener);

@@ -9,7 +9,8 @@ namespace {
 /// Keeps every call and draws the minimap when asked, as the window would.
 class RecordingListener final : public TReadListener {
  public:
-  explicit RecordingListener(Examination& examination) : examination_(examination) {}
+  RecordingListener(Examination& examination, Identify identify)
+      : examination_(examination), identify_(identify) {}
 
   void OnWarning(const std::string& text) override { Add(ListenerCall::Kind::Warning, text); }
   void OnDescription(const std::string& text) override { Add(ListenerCall::Kind::Description, text); }
@@ -27,21 +28,29 @@ class RecordingListener final : public TReadListener {
     examination_.calls.push_back({ListenerCall::Kind::Verdict, statusText, {}, verdict});
   }
 
+  void OnOpenFailed(const std::string& reason) override { examination_.openError = reason; }
+
+  void OnFileRead(std::span<const std::byte> bytes) override {
+    if (identify_ == Identify::Yes) examination_.identity = IdentifyMap(bytes);
+  }
+
  private:
   void Add(ListenerCall::Kind kind, const std::string& text) {
     examination_.calls.push_back({kind, text, {}, {}});
   }
 
   Examination& examination_;
+  Identify identify_;
 };
 
 }  // namespace
 
-Examination Examine(const std::string& path, platform::FileSystem& fileSystem, const TUserFileInfo& record) {
+Examination Examine(const std::string& path, platform::FileSystem& fileSystem, const TUserFileInfo& record,
+                    Identify identify) {
   Examination examination;
   examination.path = path;
   examination.info = record;
-  RecordingListener listener(examination);
+  RecordingListener listener(examination, identify);
   try {
     examination.result = ReadUserFile(path, examination.info, listener, fileSystem);
   } catch (const platform::ReadError& error) {

@@ -65,7 +65,8 @@ class MemoryFileSystem final : public FileSystem {
   /// `totalBytes` together: a disk that fills up.
   void FillDiskAfter(std::size_t totalBytes);
 
-  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
+  using FileSystem::OpenForReading;
+  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override;
   bool FileExists(const std::string& path) override;
   std::uint32_t GetFileAttributes(const std::string& path) override;
   bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;

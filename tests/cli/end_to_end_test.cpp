@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -34,6 +39,13 @@ class TarvikInfoTest : public testing::Test {
     return test::RunProgram(TARVIK_INFO_PROGRAM, arguments);
   }
 
+  /// Runs tarvik-info as the user "nobody" when the tests run as root.
+  test::ProgramRun RunAsOrdinaryUser(std::vector<std::string> arguments) {
+    if (::geteuid() != 0) return Run(arguments);
+    arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", TARVIK_INFO_PROGRAM});
+    return test::RunProgram("/usr/bin/setpriv", arguments);
+  }
+
   test::TempDir folder;
   std::string valid, damaged, savegame, foreign;
 };
@@ -49,6 +61,40 @@ TEST_F(TarvikInfoTest, FileThatCannotBeOpenedGivesStatusOneAfterTheOthers) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_THAT(run.out, HasSubstr("cannot be opened"));
   EXPECT_THAT(run.out, HasSubstr("valid scenario"));
+}
+
+// Real files that cannot be opened, each with the system's reason in the summary and in
+// JSON; the trace keeps its format. Run as the ordinary user "nobody" where the tests run
+// as root, for whom no file is unreadable.
+TEST_F(TarvikInfoTest, FileThatCannotBeOpenedGivesTheSystemsReason) {
+  fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  const std::string unreadable = folder.Write("secret.pud", ScenarioBuilder().Build());
+  fs::permissions(unreadable, fs::perms::none);
+  const std::string fifo = folder.File("pipe.pud");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(folder.Path() / "maps.pud");
+  const int held = ::open(valid.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  const std::pair<std::string, const char*> cases[] = {
+      {folder.File("missing.pud"), "No such file or directory"},
+      {unreadable, "Permission denied"},
+      {folder.File("maps.pud"), "Is a directory"},
+      {fifo, "Not a regular file"},
+      {valid, "Locked by another program"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    const auto summary = RunAsOrdinaryUser({path});
+    EXPECT_EQ(summary.exitStatus, 1);
+    EXPECT_THAT(summary.out, HasSubstr(std::string("Verdict:     cannot be opened (") + reason + ")\n"));
+    const auto json = RunAsOrdinaryUser({"--json", path});
+    EXPECT_THAT(json.out, HasSubstr(std::string(R"("verdict":"CannotOpen","error":null,"open_error":")") + reason + "\","));
+    const auto trace = RunAsOrdinaryUser({"--trace", path});
+    EXPECT_THAT(trace.out, Not(HasSubstr(reason)));
+  }
+  ::close(held);
 }
 
 TEST_F(TarvikInfoTest, FolderWithoutRecursionCannotBeOpenedAndGetsAHint) {

@@ -147,7 +147,7 @@ class FailingFileSystem : public platform::FileSystem {
   enum class Fault { DeviceError, ShrinksBeforeTheRead };
   FailingFileSystem(std::vector<std::byte> bytes, Fault fault) : bytes_(std::move(bytes)), fault_(fault) {}
 
-  std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string&) override {
+  std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string&, std::string&) override {
     struct File : platform::ReadableFile {
       const std::vector<std::byte>& bytes;
       Fault fault;

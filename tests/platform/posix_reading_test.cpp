@@ -2,8 +2,10 @@
 // files, and an open that changes nothing; readings in the background take no share modes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -72,6 +74,55 @@ TEST_F(PosixReadingTest, FifoIsNoFileAndDoesNotBlock) {
   }
   EXPECT_TRUE(opening.get());
   EXPECT_FALSE(fs_.FileExists(fifo));
+}
+
+/// The reason an open of `path` fails for, asked as the ordinary user "nobody" when the
+/// tests run as root: root reads every file whatever its mode.
+std::string WhyNotAsOrdinaryUser(const std::string& path) {
+  std::string whyNot;
+  if (::geteuid() != 0) {
+    platform::PosixFileSystem().OpenForReading(path, whyNot);
+    return whyNot;
+  }
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0)
+      platform::PosixFileSystem().OpenForReading(path, whyNot);
+    else
+      whyNot = "cannot become nobody";
+    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], whyNot.data(), whyNot.size());
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  char buffer[256];
+  ssize_t got;
+  while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) whyNot.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  return whyNot;
+}
+
+TEST_F(PosixReadingTest, AFailedOpenOfARealFileSaysWhyInTheSystemsWords) {
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0) << "the ordinary user must reach the files";
+  const std::string unreadable = Write("SECRET.PUD", PatternBytes(10), 0);
+  const std::string held = Write("HELD.PUD", PatternBytes(10));
+  const std::string fifo = dir_.File("PIPE.PUD");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(dir_.Path() / "FOLDER.PUD");
+  const platform::UniqueFd other = OpenElsewhere(held);
+  ASSERT_EQ(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
+
+  const std::pair<std::string, const char*> cases[] = {
+      {dir_.File("MISSING.PUD"), "No such file or directory"},
+      {unreadable, "Permission denied"},
+      {dir_.File("FOLDER.PUD"), "Is a directory"},
+      {fifo, "Not a regular file"},
+      {held, "Locked by another program"},
+  };
+  for (const auto& [path, reason] : cases) EXPECT_EQ(WhyNotAsOrdinaryUser(path), reason) << path;
 }
 
 TEST_F(PosixReadingTest, ReadingChangesNothingAboutTheFile) {
