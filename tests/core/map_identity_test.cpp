@@ -2,8 +2,8 @@
 // and the digest of what makes its map.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <cctype>
 
 #include "core/map_identity.h"
 #include "core/pud_sections.h"
@@ -39,7 +39,7 @@ TEST(Sha256, GivesTheDigestsOfTheStandardsExamplesFedInAnyPieces) {
 }
 
 TEST(PudSections, WalksTheRowOfSectionsAndRefusesWhatIsNone) {
-  const std::vector<std::byte> map = samples::ScenarioBuilder(32).SectionHeaders().Build();
+  const std::vector<std::byte> map = samples::ScenarioBuilder(32).AddUnit(1, 2, 3, 0).SectionHeaders().Build();
   const auto sections = PudSections(map);
   ASSERT_TRUE(sections);
   std::vector<std::string> tags;
@@ -52,7 +52,9 @@ TEST(PudSections, WalksTheRowOfSectionsAndRefusesWhatIsNone) {
   cut.resize(cut.size() - 1);
   std::vector<std::byte> otherType = map;
   otherType[8] = std::byte{'X'};
-  EXPECT_FALSE(PudSections(cut)) << "the last section runs past the end";
+  EXPECT_FALSE(PudSections(cut)) << "the last unit runs past the end";
+  cut.resize(cut.size() - 8);
+  EXPECT_TRUE(PudSections(cut)) << "7 bytes of the unit section's head left over";
   EXPECT_FALSE(PudSections(otherType)) << "no WAR2 MAP in TYPE";
   EXPECT_FALSE(PudSections(samples::SavegameBuilder().Build()));
   EXPECT_FALSE(PudSections({}));
@@ -66,15 +68,18 @@ TEST(MapIdentity, FindsTheSameMapWhateverItsNameDescriptionIdOrderAndPadding) {
   std::vector<MapIdentity> identities;
   for (const test::PlantedFile& file : planted) identities.push_back(IdentifyMap(file.bytes));
   for (std::size_t a = 0; a < planted.size(); ++a) {
-    const bool scenario = planted[a].name.ends_with(".pud") && planted[a].group != "broken" &&
-                          planted[a].name.find("notes") == std::string::npos;
+    // The scenarios built with their section heads: the castles and the valleys.
+    std::string name = planted[a].name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool scenario = name.find("castle") != std::string::npos || name.find("valley") != std::string::npos;
     EXPECT_EQ(identities[a].map.has_value(), scenario) << planted[a].name;
     for (std::size_t b = a + 1; b < planted.size(); ++b) {
       SCOPED_TRACE(planted[a].name + " and " + planted[b].name);
       EXPECT_EQ(identities[a].bytes == identities[b].bytes, planted[a].bytes == planted[b].bytes);
-      if (scenario && identities[b].map)
+      if (scenario && identities[b].map) {
         EXPECT_EQ(*identities[a].map == *identities[b].map,
                   !planted[a].group.empty() && planted[a].group == planted[b].group);
+      }
     }
   }
 }
