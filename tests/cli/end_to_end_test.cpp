@@ -3,9 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include "run_program.h"
 #include "samples/map_builder.h"
 #include "support/test_files.h"
+#include "support/unopenable_files.h"
 
 namespace tarvik {
 namespace {
@@ -67,24 +65,8 @@ TEST_F(TarvikInfoTest, FileThatCannotBeOpenedGivesStatusOneAfterTheOthers) {
 // JSON; the trace keeps its format. Run as the ordinary user "nobody" where the tests run
 // as root, for whom no file is unreadable.
 TEST_F(TarvikInfoTest, FileThatCannotBeOpenedGivesTheSystemsReason) {
-  fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
-  const std::string unreadable = folder.Write("secret.pud", ScenarioBuilder().Build());
-  fs::permissions(unreadable, fs::perms::none);
-  const std::string fifo = folder.File("pipe.pud");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  fs::create_directory(folder.Path() / "maps.pud");
-  const int held = ::open(valid.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-
-  const std::pair<std::string, const char*> cases[] = {
-      {folder.File("missing.pud"), "No such file or directory"},
-      {unreadable, "Permission denied"},
-      {folder.File("maps.pud"), "Is a directory"},
-      {fifo, "Not a regular file"},
-      {valid, "Locked by another program"},
-  };
-  for (const auto& [path, reason] : cases) {
+  const test::UnopenableFiles files(folder);
+  for (const auto& [path, reason] : files.Cases()) {
     SCOPED_TRACE(path);
     const auto summary = RunAsOrdinaryUser({path});
     EXPECT_EQ(summary.exitStatus, 1);
@@ -94,7 +76,6 @@ TEST_F(TarvikInfoTest, FileThatCannotBeOpenedGivesTheSystemsReason) {
     const auto trace = RunAsOrdinaryUser({"--trace", path});
     EXPECT_THAT(trace.out, Not(HasSubstr(reason)));
   }
-  ::close(held);
 }
 
 TEST_F(TarvikInfoTest, FolderWithoutRecursionCannotBeOpenedAndGetsAHint) {

@@ -13,6 +13,7 @@
 
 #include "platform/unique_fd.h"
 #include "real_files.h"
+#include "support/unopenable_files.h"
 
 namespace tarvik::test {
 namespace {
@@ -106,23 +107,8 @@ std::string WhyNotAsOrdinaryUser(const std::string& path) {
 }
 
 TEST_F(PosixReadingTest, AFailedOpenOfARealFileSaysWhyInTheSystemsWords) {
-  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0) << "the ordinary user must reach the files";
-  const std::string unreadable = Write("SECRET.PUD", PatternBytes(10), 0);
-  const std::string held = Write("HELD.PUD", PatternBytes(10));
-  const std::string fifo = dir_.File("PIPE.PUD");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  std::filesystem::create_directory(dir_.Path() / "FOLDER.PUD");
-  const platform::UniqueFd other = OpenElsewhere(held);
-  ASSERT_EQ(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
-
-  const std::pair<std::string, const char*> cases[] = {
-      {dir_.File("MISSING.PUD"), "No such file or directory"},
-      {unreadable, "Permission denied"},
-      {dir_.File("FOLDER.PUD"), "Is a directory"},
-      {fifo, "Not a regular file"},
-      {held, "Locked by another program"},
-  };
-  for (const auto& [path, reason] : cases) EXPECT_EQ(WhyNotAsOrdinaryUser(path), reason) << path;
+  const UnopenableFiles files(dir_);
+  for (const auto& [path, reason] : files.Cases()) EXPECT_EQ(WhyNotAsOrdinaryUser(path), reason) << path;
 }
 
 TEST_F(PosixReadingTest, ReadingChangesNothingAboutTheFile) {

@@ -53,12 +53,18 @@ bool SaveWithTooltip(QWidget& window, tarvik::ui::FileListBox& list, const std::
   QHelpEvent request(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
   QApplication::sendEvent(list.viewport(), &request);
   QTest::qWait(20);
-  QPixmap shot = window.grab();
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (!top->isVisible() || !top->inherits("QTipLabel")) continue;
-    QPainter painter(&shot);
-    painter.drawPixmap(top->pos() - window.pos(), top->grab());
-  }
+  QWidget* tip = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->inherits("QTipLabel")) tip = top;
+  // The picture grows where the tooltip reaches beyond the window.
+  QRect area = window.frameGeometry();
+  if (tip != nullptr) area = area.united(tip->geometry());
+  QPixmap shot(area.size());
+  shot.fill(Qt::white);
+  QPainter painter(&shot);
+  painter.drawPixmap(window.pos() - area.topLeft(), window.grab());
+  if (tip != nullptr) painter.drawPixmap(tip->pos() - area.topLeft(), tip->grab());
+  painter.end();
   const fs::path file = folder / picture;
   const bool saved = shot.save(QString::fromStdString(file.string()));
   std::printf("%s %s\n", saved ? "wrote" : "could not write", file.c_str());
@@ -90,8 +96,6 @@ int main(int argc, char* argv[]) {
       map = real.filename().string();
     }
   }
-  const std::string longName = "Mire of Eight - the tournament edition of the collectors' club.pud";
-  fs::copy_file(scratch / "Mire of Eight.pud", scratch / longName);
   fs::current_path(scratch);
 
   QApplication application(argc, argv);
@@ -114,6 +118,10 @@ int main(int argc, char* argv[]) {
       Choose(list, name);
       saved = Save(browser, out, picture) && saved;
     }
+    // Added last, so that the other pictures keep their list.
+    const std::string longName = "Mire of Eight - the tournament edition of the collectors' club.pud";
+    fs::copy_file(scratch / "Mire of Eight.pud", scratch / longName);
+    list.refresh();
     saved = SaveWithTooltip(browser, list, longName, out, "browser_long_name.png") && saved;
   }
   fs::current_path(out);

@@ -187,6 +187,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--display", choices=("x11", "wayland"), default="x11")
     options = parser.parse_args()
+    options.program, options.realdata = os.path.abspath(options.program), os.path.abspath(options.realdata)
 
     for tool in ("import", "convert", "identify"):
         if not shutil.which(tool):
