@@ -47,6 +47,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) computes the libraries the programs need: Qt for the window,
 # libspng (and zlib) for the pictures of tarvik-info and the thumbnailer.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its Wayland platform plugin at run time, where dpkg-shlibdeps cannot see it;
+# without it the window would fall back to X11 (XWayland) on Wayland desktops.
+if(TARGET tarvik)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
+endif()
 # No maintainer scripts: dpkg's file triggers of shared-mime-info, desktop-file-utils,
 # the hicolor icon cache and man-db rebuild their caches for the files installed under
 # /usr/share/mime/packages, /usr/share/applications, /usr/share/icons and /usr/share/man.

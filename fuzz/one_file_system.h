@@ -18,7 +18,7 @@ class OneFileSystem final : public platform::FileSystem {
  public:
   explicit OneFileSystem(std::span<const std::byte> bytes) : bytes_(bytes) {}
 
-  std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string&) override {
+  std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string&, std::string&) override {
     return std::make_unique<File>(bytes_);
   }
   bool FileExists(const std::string&) override { return true; }

@@ -11,8 +11,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # coverage of the tests and the fuzz corpus (scripts/coverage.sh)
   gcovr
-  # window checks: a virtual display, input, screenshots, accessibility
-  xvfb xauth xdotool x11-utils imagemagick
+  # the window on Wayland desktops (Qt's platform plugin)
+  qt6-wayland
+  # window checks: a virtual display, input, screenshots, accessibility; a headless
+  # Wayland compositor
+  xvfb xauth xdotool x11-utils imagemagick weston
   at-spi2-core gir1.2-atspi-2.0 python3 python3-gi dbus dbus-x11
   # desktop integration: icons rasterized at build time, the .deb's library dependencies,
   # and GNOME's thumbnail factory for the thumbnailer's test

@@ -1,13 +1,16 @@
 // tarvik, the window program: the browser of Warcraft II maps and saved games.
-//   tarvik [PATH]
+//   tarvik [PATH]    tarvik --help | --version
 // With a folder it starts there; with a file, in the file's folder with the file selected
 // and read; without PATH, or with one that names nothing it can show, in its working
 // directory.
 #include <QApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/version_text.h"
 #include "platform/desktop/display_check.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/Openpud/start_path.h"
@@ -16,22 +19,57 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage: tarvik [PATH]\n"
+    "       tarvik --help | --version\n"
+    "Browses Warcraft II scenario maps (*.pud) and saved games (*.sav). With PATH a folder,\n"
+    "it starts there; with a file, in the file's folder with the file selected.\n";
+
+// --help and --version need no display, so they are answered before Qt starts.
+bool AnswerInformationOption(int argc, char* argv[]) {
+  if (argc != 2) return false;
+  const std::string option = argv[1];
+  if (option == "--help" || option == "-h") std::fputs(kUsage, stdout);
+  else if (option == "--version") std::fputs(tarvik::VersionText("tarvik").c_str(), stdout);
+  else return false;
+  return true;
+}
+
+// The environment names the displays; Qt's own -platform option, where given, chooses.
+tarvik::desktop::DisplaySettings DisplaySettingsOf(int argc, char* argv[]) {
+  tarvik::desktop::DisplaySettings settings = tarvik::desktop::DisplaySettingsFromEnvironment();
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+      settings.QtPlatform = argv[i + 1];
+  return settings;
+}
+
 // Qt aborts without a word of advice when it finds no display, so ask first.
-bool ReportMissingDisplay() {
-  const std::string missing = tarvik::desktop::MissingDisplay(tarvik::desktop::DisplaySettingsFromEnvironment());
-  if (missing.empty()) return false;
+void ReportMissingDisplay(const std::string& missing) {
   std::fprintf(stderr,
                "tarvik: cannot open its window: %s.\n"
-               "Start it on a desktop, or give it a virtual X display:\n"
-               "    xvfb-run -a tarvik\n",
+               "Start it on a Wayland or X11 desktop, or give it a virtual display, X11:\n"
+               "    xvfb-run -a tarvik\n"
+               "or Wayland:\n"
+               "    weston --backend=headless-backend.so --socket=tarvik-0 &\n"
+               "    WAYLAND_DISPLAY=tarvik-0 tarvik\n",
                missing.c_str());
-  return true;
+}
+
+// The arguments for Qt, with the platform chosen put first: a -platform of the user's
+// comes later and wins. Null-terminated, as argv is.
+std::vector<char*> ArgumentsWithPlatform(int argc, char* argv[], std::string& platform) {
+  static char platformOption[] = "-platform";
+  std::vector<char*> arguments(argv, argv + argc);
+  if (!platform.empty()) arguments.insert(arguments.begin() + 1, {platformOption, platform.data()});
+  arguments.push_back(nullptr);
+  return arguments;
 }
 
 // Qt has taken its own options out of argv by now; what remains is the program's.
 bool ReportUsageError(int argc) {
   if (argc <= 2) return false;
-  std::fprintf(stderr, "usage: tarvik [PATH]\n");
+  std::fputs(kUsage, stderr);
   return true;
 }
 
@@ -45,8 +83,16 @@ void StartAtArgument(tarvik::ui::TOpenWar& openWar, int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (ReportMissingDisplay()) return 2;
+  if (AnswerInformationOption(argc, argv)) return 0;
+  tarvik::desktop::DisplayChoice display = tarvik::desktop::ChooseDisplay(DisplaySettingsOf(argc, argv));
+  if (!display.Missing.empty()) {
+    ReportMissingDisplay(display.Missing);
+    return 2;
+  }
 
+  std::vector<char*> arguments = ArgumentsWithPlatform(argc, argv, display.QtPlatform);
+  argc = static_cast<int>(arguments.size()) - 1;
+  argv = arguments.data();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tarvik"));
   QApplication::setDesktopFileName(QStringLiteral("tarvik"));

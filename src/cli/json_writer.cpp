@@ -105,6 +105,11 @@ void AppendRecord(const examine::Examination& e, ObjectWriter& object) {
   object.Number("oil_total", info.OilTotal);
 }
 
+/// "path", and "path_bytes" where the path is no UTF-8.
+void AppendPath(const std::string& path, ObjectWriter& object) {
+  if (!AppendJsonBytes(path, object.Key("path"))) object.String("path_bytes", HexOf(path));
+}
+
 }  // namespace
 
 void AppendJsonString(std::string_view utf8, std::string& out) {
@@ -156,7 +161,7 @@ void AppendJson(const examine::Examination& e, std::string& out) {
   {
     ObjectWriter object(out);
     object.String("type", "file");
-    if (!AppendJsonBytes(e.path, object.Key("path"))) object.String("path_bytes", HexOf(e.path));
+    AppendPath(e.path, object);
     if (e.readError || !e.result) {
       object.Null("verdict");
       AppendJsonBytes(e.readError.value_or(""), object.Key("error"));
@@ -164,6 +169,8 @@ void AppendJson(const examine::Examination& e, std::string& out) {
       object.String("verdict", ReadResultName(*e.result));
       object.Null("error");
     }
+    if (e.openError) AppendJsonBytes(*e.openError, object.Key("open_error"));
+    else object.Null("open_error");
     AppendRecord(e, object);
   }
   out.push_back('\n');
@@ -180,6 +187,41 @@ void AppendJsonSummary(const VerdictTally& tally, std::string& out) {
         verdicts.Number(ReadResultName(verdict), tally.Count(verdict));
     }
     object.Number("read_errors", tally.ReadErrors());
+  }
+  out.push_back('\n');
+}
+
+void AppendJsonDuplicates(const examine::DuplicateGroup& group, const std::vector<examine::IdentifiedFile>& files,
+                          std::string& out) {
+  {
+    ObjectWriter object(out);
+    object.String("type", "duplicates");
+    object.String("sameness", group.sameness == examine::DuplicateGroup::Sameness::Map ? "map" : "bytes");
+    const MapIdentity& first = files[group.files.front()].identity;
+    if (first.map) object.String("map", tarvik::HexOf(*first.map));
+    else object.Null("map");
+    std::string& list = object.Key("files");
+    list.push_back('[');
+    for (const std::size_t i : group.files) {
+      if (i != group.files.front()) list.push_back(',');
+      ObjectWriter file(list);
+      AppendPath(files[i].path, file);
+      file.String("bytes", tarvik::HexOf(files[i].identity.bytes));
+    }
+    list.push_back(']');
+  }
+  out.push_back('\n');
+}
+
+void AppendJsonDuplicatesSummary(const VerdictTally& tally, const std::vector<examine::DuplicateGroup>& groups,
+                                 std::string& out) {
+  {
+    ObjectWriter object(out);
+    object.String("type", "summary");
+    object.Number("files", tally.Files());
+    object.Number("groups", static_cast<std::int32_t>(groups.size()));
+    object.Number("grouped_files", static_cast<std::int32_t>(examine::GroupedFiles(groups)));
+    object.Number("unreadable", tally.Unreadable());
   }
   out.push_back('\n');
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "examine/duplicate_groups.h"
 #include "examine/examination.h"
 #include "cli/verdict_tally.h"
 
@@ -19,7 +20,8 @@ void AppendJsonString(std::string_view utf8, std::string& out);
 bool AppendJsonBytes(std::string_view bytes, std::string& out);
 
 /// Appends one line: the JSON object of one examined file,
-///   {"type":"file","path":...,["path_bytes":...,]"verdict":...,"error":...,"damage":...,
+///   {"type":"file","path":...,["path_bytes":...,]"verdict":...,"error":...,"open_error":...,
+///    "damage":...,
 ///    "description":...,"era":...,"tileset":n,"dimension":n,"version":n,"file_size":n,
 ///    "map_valid":b,"players":[8 objects],"gold_mines":n,"gold_total":n,
 ///    "oil_patches":n,"oil_total":n}
@@ -29,5 +31,17 @@ void AppendJson(const examine::Examination& examination, std::string& out);
 /// Appends the closing line {"type":"summary","files":n,"verdicts":{...},"read_errors":n}
 /// with a count for every verdict name, zeros included.
 void AppendJsonSummary(const VerdictTally& tally, std::string& out);
+
+/// Appends one line: the JSON object of one group of duplicates among `files`,
+///   {"type":"duplicates","sameness":"bytes"|"map","map":hex|null,
+///    "files":[{"path":...,["path_bytes":...,]"bytes":hex},...]}
+/// with the SHA-256 digests of the map and of each file's bytes.
+void AppendJsonDuplicates(const examine::DuplicateGroup& group, const std::vector<examine::IdentifiedFile>& files,
+                          std::string& out);
+
+/// Appends the closing line after the groups,
+///   {"type":"summary","files":n,"groups":n,"grouped_files":n,"unreadable":n}.
+void AppendJsonDuplicatesSummary(const VerdictTally& tally, const std::vector<examine::DuplicateGroup>& groups,
+                                 std::string& out);
 
 }  // namespace tarvik::cli

@@ -14,6 +14,8 @@
 #include "cli/summary_writer.h"
 #include "cli/trace_writer.h"
 #include "cli/verdict_tally.h"
+#include "core/version_text.h"
+#include "examine/duplicate_groups.h"
 #include "examine/examination.h"
 #include "platform/native_path.h"
 #include "png/png_export.h"
@@ -83,6 +85,27 @@ void AppendClosing(Options::Output output, const tarvik::cli::VerdictTally& tall
     tarvik::cli::AppendTallyText(tally, out);
 }
 
+/// --duplicates: the groups one after another, then the closing line.
+void AppendDuplicates(Options::Output output, const std::vector<tarvik::examine::IdentifiedFile>& files,
+                      const tarvik::cli::VerdictTally& tally, std::string& out) {
+  using namespace tarvik::cli;
+  const std::vector<tarvik::examine::DuplicateGroup> groups = tarvik::examine::FindDuplicates(files);
+  for (const tarvik::examine::DuplicateGroup& group : groups) {
+    if (output == Options::Output::Json) AppendJsonDuplicates(group, files, out);
+    else AppendDuplicatesText(group, files, out);
+  }
+  if (output == Options::Output::Json) AppendJsonDuplicatesSummary(tally, groups, out);
+  else AppendDuplicatesTally(tally, groups, out);
+}
+
+/// Without a line of its own for each file, --duplicates says on standard error which
+/// files it could not read, and why.
+std::string UnreadableText(const tarvik::examine::Examination& examination) {
+  using tarvik::cli::PrintablePath;
+  if (examination.readError) return PrintablePath(examination.path) + ": " + PrintablePath(*examination.readError);
+  return PrintablePath(examination.path) + " cannot be opened: " + PrintablePath(examination.openError.value_or(""));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +118,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     Write(UsageText(), stdout);
+    return kExitOk;
+  }
+  if (options->version) {
+    Write(tarvik::VersionText("tarvik-info"), stdout);
     return kExitOk;
   }
 
@@ -112,21 +139,30 @@ int main(int argc, char** argv) {
   }
 
   VerdictTally tally;
+  std::vector<tarvik::examine::IdentifiedFile> identified;
   std::string out;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i];
     // The pictures are drawn only to be written; the outputs need just the counts.
     const tarvik::examine::Examination examination = tarvik::examine::Examine(
         path, tarvik::platform::RealFileSystem(), {},
-        options->pngDirectory ? tarvik::examine::Drawing::Pictures : tarvik::examine::Drawing::CountsOnly);
+        options->pngDirectory ? tarvik::examine::Drawing::Pictures : tarvik::examine::Drawing::CountsOnly,
+        options->duplicates ? tarvik::examine::Identify::Yes : tarvik::examine::Identify::No);
     if (examination.Unreadable()) status = kExitUnreadable;
     if (examination.result == tarvik::TReadResult::CannotOpen && IsFolder(path))
       terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");
     tally.Add(examination);
 
-    out.clear();
-    AppendFileOutput(options->output, examination, out);
-    terminal.Output(out);
+    if (options->duplicates) {
+      // Only Warcraft II files hold a map; foreign files are never grouped.
+      if (examination.Unreadable()) terminal.Problem(UnreadableText(examination));
+      else if (examination.identity && IsWarcraftVerdict(*examination.result))
+        identified.push_back({path, *examination.identity});
+    } else {
+      out.clear();
+      AppendFileOutput(options->output, examination, out);
+      terminal.Output(out);
+    }
 
     if (options->pngDirectory && examination.pictures && !examination.readError) {
       if (!tarvik::png::WritePictures(*examination.pictures, *options->pngDirectory,
@@ -140,7 +176,8 @@ int main(int argc, char** argv) {
   terminal.Finish();
 
   out.clear();
-  AppendClosing(options->output, tally, out);
+  if (options->duplicates) AppendDuplicates(options->output, identified, tally, out);
+  else AppendClosing(options->output, tally, out);
   Write(out, stdout);
   std::fflush(stdout);
   return status;

@@ -17,6 +17,7 @@ constexpr OutputFlag kOutputFlags[] = {
 
 const char* UsageText() {
   return "Usage: tarvik-info [--trace | --json] [--recursive] [--png DIR] FILE...\n"
+         "       tarvik-info --duplicates [--json] [--recursive] FILE...\n"
          "Examines Warcraft II scenario maps (*.pud) and saved games (*.sav).\n"
          "\n"
          "  (no option)      a short summary of each file: verdict (with the reason of any\n"
@@ -27,9 +28,14 @@ const char* UsageText() {
          "  -r, --recursive  FILE may be a folder: examine every *.pud and *.sav in it and\n"
          "                   in its subfolders (names compared without regard to case), in\n"
          "                   byte order of the names\n"
+         "  --duplicates     instead of a summary of each file, the groups of files that hold\n"
+         "                   the same map: the same bytes, or a scenario's same size, tileset,\n"
+         "                   players, tiles and units whatever its name, description or the\n"
+         "                   order and padding of its sections (see the manual page)\n"
          "  --png DIR        write the three minimap pictures of each drawn file into DIR as\n"
          "                   <name>.combined.png, <name>.terrain.png and <name>.units.png\n"
          "  --help           show this text\n"
+         "  --version        show the version and the licence\n"
          "  --               end of options; every argument after it is a file\n"
          "\n"
          "A progress bar appears on standard error when it is a terminal and many files\n"
@@ -58,6 +64,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
       options.help = true;
       continue;
     }
+    if (argument == "--version") {
+      options.version = true;
+      continue;
+    }
+    if (argument == "--duplicates") {
+      options.duplicates = true;
+      continue;
+    }
     if (argument == "--recursive" || argument == "-r") {
       options.recursive = true;
       continue;
@@ -84,7 +98,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
     outputFlag = flag->name;
     options.output = flag->output;
   }
-  if (!options.help && options.files.empty()) {
+  if (options.duplicates && (options.output == Options::Output::Trace || options.pngDirectory)) {
+    error = std::string("--duplicates and ") + (options.pngDirectory ? "--png" : "--trace") + " cannot be combined";
+    return std::nullopt;
+  }
+  if (!options.help && !options.version && options.files.empty()) {
     error = "no file given";
     return std::nullopt;
   }

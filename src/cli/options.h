@@ -12,7 +12,9 @@ struct Options {
   Output output = Output::Summary;
   std::optional<std::string> pngDirectory;  ///< --png DIR
   bool recursive = false;                   ///< folders are walked for *.pud and *.sav
+  bool duplicates = false;                  ///< groups of files that hold the same map
   bool help = false;
+  bool version = false;
   std::vector<std::string> files;  ///< raw bytes, as given
 };
 

@@ -1,5 +1,8 @@
 #include "cli/summary_writer.h"
 
+#include <algorithm>
+
+#include "cli/verdict_texts.h"
 #include "cli/utf8.h"
 #include "cli/verdict_texts.h"
 #include "core/info_text.h"
@@ -53,6 +56,32 @@ std::string PrintablePath(std::string_view path) {
   return out;
 }
 
+void AppendDuplicatesText(const examine::DuplicateGroup& group,
+                          const std::vector<examine::IdentifiedFile>& files, std::string& out) {
+  const bool sameMap = group.sameness == examine::DuplicateGroup::Sameness::Map;
+  out += std::string(sameMap ? "Same map" : "Same bytes") + ", " +
+         IntToText(static_cast<std::int32_t>(group.files.size())) + " files:\n";
+  for (auto file = group.files.begin(); file != group.files.end(); ++file) {
+    out += "  " + PrintablePath(files[*file].path);
+    const auto twin = std::find_if(group.files.begin(), file, [&](std::size_t earlier) {
+      return files[earlier].identity.bytes == files[*file].identity.bytes;
+    });
+    if (sameMap && twin != file) out += "  (same bytes as " + PrintablePath(files[*twin].path) + ")";
+    out += "\n";
+  }
+  out += "\n";
+}
+
+void AppendDuplicatesTally(const VerdictTally& tally, const std::vector<examine::DuplicateGroup>& groups,
+                           std::string& out) {
+  const auto groupCount = static_cast<std::int32_t>(groups.size());
+  out += IntToText(groupCount) + (groupCount == 1 ? " group of duplicates, " : " groups of duplicates, ") +
+         IntToText(static_cast<std::int32_t>(examine::GroupedFiles(groups))) + " files in them; " +
+         IntToText(tally.Files()) + (tally.Files() == 1 ? " file examined" : " files examined");
+  if (tally.Unreadable() > 0) out += ", " + IntToText(tally.Unreadable()) + " could not be read";
+  out += "\n";
+}
+
 void AppendSummary(const examine::Examination& e, std::string& out) {
   out += PrintablePath(e.path) + "\n";
   if (e.readError) {
@@ -64,6 +93,7 @@ void AppendSummary(const examine::Examination& e, std::string& out) {
   out += "  Verdict:     " + std::string(VerdictText(result));
   if (result == TReadResult::CorruptedScenario || result == TReadResult::CorruptedSavegame)
     out += " (" + std::string(DamageReasonText(info.Damage)) + ")";
+  if (result == TReadResult::CannotOpen && e.openError) out += " (" + PrintableText(*e.openError) + ")";
   out += "\n";
   if (result == TReadResult::CannotOpen || result == TReadResult::NotWarcraftFile) {
     out += "\n";

@@ -16,6 +16,8 @@ class VerdictTally {
   int Count(TReadResult verdict) const { return counts_[static_cast<std::size_t>(verdict)]; }
   /// Files whose reading a read error of the device ended (they have no verdict).
   int ReadErrors() const { return readErrors_; }
+  /// Files that could not be read at all: not opened, or ended by a read error.
+  int Unreadable() const { return readErrors_ + Count(TReadResult::CannotOpen); }
 
  private:
   int files_ = 0;

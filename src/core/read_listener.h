@@ -53,6 +53,12 @@ class TReadListener {
   /// Draw the minimap now; the reading goes on when this returns.
   virtual void OnDrawMinimap(const TMinimapRequest& /*request*/) {}
   virtual void OnVerdict(TReadResult /*verdict*/, const std::string& /*statusText*/) {}
+  /// Why the file could not be opened, in the system's words ("Permission denied"), after
+  /// the warning of a CannotOpen reading.
+  virtual void OnOpenFailed(const std::string& /*reason*/) {}
+  /// The whole file as the reader read it, before the kind tests; valid for the call only.
+  /// Files outside the sizes examined are never read and never reported here.
+  virtual void OnFileRead(std::span<const std::byte> /*bytes*/) {}
 };
 
 }  // namespace tarvik

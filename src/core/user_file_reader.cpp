@@ -61,9 +61,11 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
 
   // The open test and the reading open share one descriptor. The file's attributes are
   // left alone: a read-only open needs none of them lifted.
-  auto file = fileSystem.OpenForReading(path);
+  std::string whyNot;
+  auto file = fileSystem.OpenForReading(path, whyNot);
   if (!file) {
     listener.OnWarning("Can not OPEN file " + platform::FileNameOf(path));
+    listener.OnOpenFailed(whyNot);
     return TReadResult::CannotOpen;
   }
   info.FileDate = file->LastWriteDosDate();
@@ -83,7 +85,9 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
   // The examination and the drawing need only the bytes: the file, and its lock, go now,
   // so that another reading of it waits an instant at most.
   file.reset();
-  const detail::ExaminedFile examined{path, ByteReader({bytes.get(), static_cast<std::size_t>(size)})};
+  const std::span<const std::byte> read{bytes.get(), static_cast<std::size_t>(size)};
+  listener.OnFileRead(read);
+  const detail::ExaminedFile examined{path, ByteReader(read)};
 
   std::optional<TReadResult> verdict = detail::RunScenarioTest(examined, info, listener);
   if (auto savegame = detail::RunSavegameTest(examined, info, listener)) verdict = savegame;

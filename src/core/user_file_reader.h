@@ -12,7 +12,8 @@ namespace tarvik {
 inline constexpr std::int32_t kSmallestUserFile = 6791;
 inline constexpr std::int32_t kLargestUserFile = 383294;
 
-/// Examines the user file at `path`: opens it (failure: a warning and CannotOpen), checks
+/// Examines the user file at `path`: opens it (failure: a warning, the system's reason and
+/// CannotOpen), checks
 /// its size, runs the scenario test and then the savegame test, fills `info` with what it
 /// reaches and reports every panel text, the drawing request and each verdict to
 /// `listener`. Returns CannotOpen, NotWarcraftFile, or the verdict of the last kind test

@@ -9,8 +9,8 @@ namespace {
 /// Keeps every call and draws the minimap when asked, as the window would.
 class RecordingListener final : public TReadListener {
  public:
-  RecordingListener(Examination& examination, Drawing drawing)
-      : examination_(examination), drawing_(drawing) {}
+  RecordingListener(Examination& examination, Drawing drawing, Identify identify)
+      : examination_(examination), drawing_(drawing), identify_(identify) {}
 
   void OnWarning(const std::string& text) override { Add(ListenerCall::Kind::Warning, text); }
   void OnDescription(const std::string& text) override { Add(ListenerCall::Kind::Description, text); }
@@ -31,6 +31,12 @@ class RecordingListener final : public TReadListener {
     examination_.calls.push_back({ListenerCall::Kind::Verdict, statusText, {}, verdict});
   }
 
+  void OnOpenFailed(const std::string& reason) override { examination_.openError = reason; }
+
+  void OnFileRead(std::span<const std::byte> bytes) override {
+    if (identify_ == Identify::Yes) examination_.identity = IdentifyMap(bytes);
+  }
+
  private:
   void Add(ListenerCall::Kind kind, const std::string& text) {
     examination_.calls.push_back({kind, text, {}, {}});
@@ -38,16 +44,17 @@ class RecordingListener final : public TReadListener {
 
   Examination& examination_;
   Drawing drawing_;
+  Identify identify_;
 };
 
 }  // namespace
 
 Examination Examine(const std::string& path, platform::FileSystem& fileSystem,
-                    const TUserFileInfo& record, Drawing drawing) {
+                    const TUserFileInfo& record, Drawing drawing, Identify identify) {
   Examination examination;
   examination.path = path;
   examination.info = record;
-  RecordingListener listener(examination, drawing);
+  RecordingListener listener(examination, drawing, identify);
   try {
     examination.result = ReadUserFile(path, examination.info, listener, fileSystem);
   } catch (const platform::ReadError& error) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/map_identity.h"
 #include "core/read_listener.h"
 #include "core/user_file_info.h"
 #include "minimap/renderer.h"
@@ -27,7 +28,9 @@ struct Examination {
   TUserFileInfo info;                     ///< the record after the reading
   std::optional<TReadResult> result;      ///< absent when a read error ended the reading
   std::optional<std::string> readError;   ///< the system's text of that error
+  std::optional<std::string> openError;   ///< CannotOpen: the system's reason
   std::optional<MinimapPictures> pictures;  ///< of the last drawing; none with CountsOnly
+  std::optional<MapIdentity> identity;      ///< when asked for, of every file read
 
   /// True when the file could not be read at all (it would not open, or the device failed).
   bool Unreadable() const { return readError || result == TReadResult::CannotOpen; }
@@ -39,10 +42,15 @@ struct Examination {
 /// counts into the record (units, gold mines, oil): the same record either way.
 enum class Drawing { Pictures, CountsOnly };
 
+/// Whether an examination also computes the MapIdentity of the file from its bytes.
+enum class Identify { No, Yes };
+
 /// Opens and reads `path`, keeping every call of the reader and drawing every minimap it
 /// asks for, as the window does. The reading starts from `record`: a fresh one by default,
-/// or the record an earlier reading left, which the window keeps from file to file.
+/// or the record an earlier reading left, which the window keeps from file to file. With
+/// Identify::Yes the examination also identifies the file's map, from the same bytes.
 Examination Examine(const std::string& path, platform::FileSystem& fileSystem,
-                    const TUserFileInfo& record = {}, Drawing drawing = Drawing::Pictures);
+                    const TUserFileInfo& record = {}, Drawing drawing = Drawing::Pictures,
+                    Identify identify = Identify::No);
 
 }  // namespace tarvik::examine

@@ -37,6 +37,10 @@ struct DirectoryEntry {
   EntryKind Kind = EntryKind::Other;
 };
 
+/// Why an open failed where the system has no word of its own.
+inline constexpr const char* kLockedByAnotherProgram = "Locked by another program";
+inline constexpr const char* kNotRegularFile = "Not a regular file";
+
 /// Everything Tarvik asks of the file system. Paths are byte strings, never assumed to be
 /// UTF-8, and taken as they are (a relative path from the working directory). An empty
 /// path, one with a NUL inside, one of PATH_MAX bytes or more, or one with a name longer
@@ -48,8 +52,16 @@ class FileSystem {
 
   /// The open test and the reading open folded into one descriptor: fails (nullptr) when
   /// the file cannot be opened for reading, is no regular file, or another program holds
-  /// it locked. Never changes the file, its mode or its attributes.
-  virtual std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) = 0;
+  /// it locked, and then says why in `whyNot`: the system's text ("No such file or
+  /// directory", "Permission denied", "Is a directory"), kNotRegularFile or
+  /// kLockedByAnotherProgram. Never changes the file, its mode or its attributes.
+  virtual std::unique_ptr<ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) = 0;
+
+  /// The same, for callers that need no reason.
+  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) {
+    std::string whyNot;
+    return OpenForReading(path, whyNot);
+  }
 
   /// True when `path` names an existing regular file.
   virtual bool FileExists(const std::string& path) = 0;

@@ -1,6 +1,7 @@
 #include "platform/memory_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <span>
 #include <utility>
@@ -187,10 +188,19 @@ std::vector<std::string> MemoryFileSystem::FilePaths() const {
 
 void MemoryFileSystem::FillDiskAfter(std::size_t totalBytes) { diskSize_ = totalBytes; }
 
-std::unique_ptr<ReadableFile> MemoryFileSystem::OpenForReading(const std::string& path) {
+std::unique_ptr<ReadableFile> MemoryFileSystem::OpenForReading(const std::string& path,
+                                                              std::string& whyNot) {
   const std::shared_ptr<File> file = Open(path);
+  if (!file) {
+    whyNot = ErrorText(!IsUsablePath(path) ? UnusablePathError(path)
+                       : directories_.contains(Normal(path)) ? EISDIR : ENOENT);
+    return nullptr;
+  }
   // The exclusive open test: another reader, ours or not, holds it too.
-  if (!file || file->lockedByAnotherProgram || file->openReaders > 0) return nullptr;
+  if (file->lockedByAnotherProgram || file->openReaders > 0) {
+    whyNot = kLockedByAnotherProgram;
+    return nullptr;
+  }
   auto reader = std::make_unique<MemoryReadableFile>(file);
   if (file->sizeAfterOpen) file->bytes.resize(*std::exchange(file->sizeAfterOpen, std::nullopt));
   return reader;

@@ -91,7 +91,8 @@ class MemoryFileSystem final : public FileSystem {
   /// Removes a file as another program would, without a call of this file system.
   void Vanish(const std::string& path);
 
-  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
+  using FileSystem::OpenForReading;
+  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override;
   bool FileExists(const std::string& path) override;
   std::uint32_t GetFileAttributes(const std::string& path) override;
   bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;

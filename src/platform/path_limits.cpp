@@ -1,5 +1,6 @@
 #include "platform/path_limits.h"
 
+#include <cerrno>
 #include <climits>
 
 #include "platform/native_path.h"
@@ -18,6 +19,12 @@ bool IsUsablePath(std::string_view path) {
     nameStart = nameEnd + 1;
   }
   return true;
+}
+
+int UnusablePathError(std::string_view path) {
+  if (path.empty()) return ENOENT;
+  if (path.find('\0') != std::string_view::npos) return EINVAL;
+  return ENAMETOOLONG;
 }
 
 }  // namespace tarvik::platform

@@ -10,4 +10,8 @@ namespace tarvik::platform {
 /// touch anything, so a path is never cut short into a different one.
 bool IsUsablePath(std::string_view path);
 
+/// The error number the kernel would give for a path that IsUsablePath refuses: ENOENT
+/// for an empty one, EINVAL for a NUL inside, ENAMETOOLONG for one too long.
+int UnusablePathError(std::string_view path);
+
 }  // namespace tarvik::platform

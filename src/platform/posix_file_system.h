@@ -11,7 +11,8 @@ class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(ShareModes shareModes = ShareModes::kTaken) : shareModes_(shareModes) {}
 
-  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
+  using FileSystem::OpenForReading;
+  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override;
   bool FileExists(const std::string& path) override;
   std::uint32_t GetFileAttributes(const std::string& path) override;
   bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;

@@ -72,13 +72,20 @@ bool LockPatiently(int fd, int operation, std::chrono::steady_clock::time_point 
 
 }  // namespace
 
-std::unique_ptr<ReadableFile> PosixFileSystem::OpenForReading(const std::string& path) {
-  if (!IsUsablePath(path)) return nullptr;
+std::unique_ptr<ReadableFile> PosixFileSystem::OpenForReading(const std::string& path,
+                                                             std::string& whyNot) {
+  const auto refuse = [&](const std::string& reason) {
+    whyNot = reason;
+    return nullptr;
+  };
+  if (!IsUsablePath(path)) return refuse(ErrorText(UnusablePathError(path)));
   UniqueFd fd(OpenForReadingWithoutBlocking(path));
-  if (!fd.Valid()) return nullptr;
+  if (!fd.Valid()) return refuse(ErrorText(errno));
 
   struct stat status {};
-  if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  if (::fstat(fd.Get(), &status) != 0) return refuse(ErrorText(errno));
+  if (S_ISDIR(status.st_mode)) return refuse(ErrorText(EISDIR));
+  if (!S_ISREG(status.st_mode)) return refuse(kNotRegularFile);
 
   // The exclusive open test: nobody else may hold the file. Then the reading open's
   // share mode: others may read, not write. Another reading that holds the file at this
@@ -87,7 +94,7 @@ std::unique_ptr<ReadableFile> PosixFileSystem::OpenForReading(const std::string&
   if (shareModes_ == ShareModes::kTaken) {
     const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
     if (!LockPatiently(fd.Get(), LOCK_EX, deadline) || !LockPatiently(fd.Get(), LOCK_SH, deadline))
-      return nullptr;
+      return refuse(errno == EWOULDBLOCK ? kLockedByAnotherProgram : ErrorText(errno));
   }
 
   return std::make_unique<PosixReadableFile>(std::move(fd), status.st_size,

@@ -4,11 +4,12 @@
 
 namespace tarvik::platform {
 
-ReadError ReadError::FromErrno(int errorNumber) {
+ReadError ReadError::FromErrno(int errorNumber) { return ReadError(ErrorText(errorNumber)); }
+
+std::string ErrorText(int errorNumber) {
   char buffer[256];
   // The GNU strerror_r may return a static text instead of filling the buffer.
-  const char* text = strerror_r(errorNumber, buffer, sizeof buffer);
-  return ReadError(text);
+  return strerror_r(errorNumber, buffer, sizeof buffer);
 }
 
 }  // namespace tarvik::platform

@@ -16,4 +16,7 @@ class ReadError : public std::runtime_error {
   static ReadError FromErrno(int errorNumber);
 };
 
+/// The system's text for the error number `errorNumber` (strerror).
+std::string ErrorText(int errorNumber);
+
 }  // namespace tarvik::platform

@@ -79,6 +79,7 @@ ScenarioBuilder& ScenarioBuilder::UnitLengthField(std::uint32_t length) {
   return *this;
 }
 ScenarioBuilder& ScenarioBuilder::Trailer(std::size_t bytes) { trailer_ = bytes; return *this; }
+ScenarioBuilder& ScenarioBuilder::SectionHeaders(std::uint32_t mapId) { mapId_ = mapId; return *this; }
 
 std::int32_t ScenarioBuilder::ClassicUnitLengthOffset(std::uint8_t dimension) {
   switch (dimension) {
@@ -118,7 +119,30 @@ std::vector<std::byte> ScenarioBuilder::Build() const {
   Put32(bytes, unitLengthAt, unitLengthOverridden_ ? unitLength_ : static_cast<std::uint32_t>(unitBytes));
   for (std::size_t u = 0; u < units_.size(); ++u)
     for (int b = 0; b < 8; ++b) Put8(bytes, unitLengthAt + 4 + 8 * u + b, units_[u][b]);
+  if (mapId_) WriteSectionHeaders(bytes, unitLengthOverridden_ ? unitLength_ : static_cast<std::uint32_t>(unitBytes));
   return bytes;
+}
+
+void ScenarioBuilder::WriteSectionHeaders(std::vector<std::byte>& bytes, std::uint32_t unitLength) const {
+  if (erax_ || sectionShift_ != 0) throw std::logic_error("section headers need the classic layout");
+  const std::uint32_t tiles = static_cast<std::uint32_t>(dimension_) * dimension_;
+  // The sections of the classic layout in file order, with the lengths of their data; the
+  // fixed offsets the reader knows fall out of them.
+  const std::pair<const char*, std::uint32_t> sections[] = {
+      {"TYPE", 16}, {"VER ", 2}, {"DESC", 32}, {"OWNR", 16}, {"ERA ", 2}, {"DIM ", 4},
+      {"UDTA", 5696}, {"UGRD", 782}, {"SIDE", 16}, {"SGLD", 32}, {"SLBR", 32}, {"SOIL", 32},
+      {"AIPL", 16}, {"MTXM", 2 * tiles}, {"SQM ", 2 * tiles}, {"OILM", tiles}, {"REGM", 2 * tiles},
+      {"UNIT", unitLength}};
+  std::size_t at = 0;
+  for (const auto& [tag, length] : sections) {
+    PutText(bytes, at, tag);
+    Put32(bytes, at + 4, length);
+    at += 8 + length;
+  }
+  Put8(bytes, 18, 0x0A);  // TYPE: "WAR2 MAP", two zeros, 0x0A 0xFF, then the map's id
+  Put8(bytes, 19, 0xFF);
+  Put32(bytes, 20, *mapId_);
+  Put8(bytes, 116, dimension_);  // DIM: the width; the height is the side the reader reads
 }
 
 SavegameBuilder::SavegameBuilder(std::uint8_t dimension, std::uint8_t tileset)

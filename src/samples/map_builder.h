@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ class ScenarioBuilder {
   ScenarioBuilder& UnitLengthField(std::uint32_t length);
   /// Bytes appended after the units (a trailing section of another kind).
   ScenarioBuilder& Trailer(std::size_t bytes);
+  /// Also writes the tag and length of every section of the classic layout (TYPE, VER,
+  /// DESC, OWNR, ERA, DIM, UDTA, UGRD, SIDE, SGLD, SLBR, SOIL, AIPL, MTXM, SQM, OILM,
+  /// REGM, UNIT), so that the file is a complete row of sections as the game's editor
+  /// writes it, with `mapId` as the id in TYPE. Not with a section shift or ERAX.
+  ScenarioBuilder& SectionHeaders(std::uint32_t mapId = 0x32151008);
 
   /// The offset of the unit section's length field when nothing is shifted.
   static std::int32_t ClassicUnitLengthOffset(std::uint8_t dimension);
@@ -41,6 +47,8 @@ class ScenarioBuilder {
   std::vector<std::byte> Build() const;
 
  private:
+  void WriteSectionHeaders(std::vector<std::byte>& bytes, std::uint32_t unitLength) const;
+
   std::uint8_t dimension_, storedDimension_, tileset_, version_ = 17;
   std::string description_ = "Tarvik sample";
   bool erax_ = false;
@@ -52,6 +60,7 @@ class ScenarioBuilder {
   bool unitLengthOverridden_ = false;
   std::uint32_t unitLength_ = 0;
   std::size_t trailer_ = 0;
+  std::optional<std::uint32_t> mapId_;  ///< set: section headers are written
 };
 
 /// Builds the 383,294 bytes of a saved game (*.sav): description, tag, edition,

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/version_text.h"
 #include "examine/examination.h"
 #include "png/png_export.h"
 #include "thumbnailer/thumbnail.h"
@@ -19,6 +20,7 @@ constexpr int kDefaultSize = 128;
 
 constexpr const char* kUsage =
     "Usage: tarvik-thumbnailer [-s SIZE] [--] INPUT OUTPUT\n"
+    "       tarvik-thumbnailer --help | --version\n"
     "Writes the minimap of a valid Warcraft II scenario (*.pud) or saved game (*.sav)\n"
     "as a PNG thumbnail of at most SIZE x SIZE pixels (default 128). INPUT is a path or\n"
     "a file:// URI. Damaged, foreign and unreadable files get no thumbnail.\n"
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
     std::fputs(kUsage, stdout);
+    return kExitWritten;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    std::fputs(VersionText("tarvik-thumbnailer").c_str(), stdout);
     return kExitWritten;
   }
   Request request;

@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
 #include "run_program.h"
 #include "samples/map_builder.h"
 #include "support/test_files.h"
+#include "support/unopenable_files.h"
 
 namespace tarvik {
 namespace {
@@ -34,6 +37,13 @@ class TarvikInfoTest : public testing::Test {
     return test::RunProgram(TARVIK_INFO_PROGRAM, arguments);
   }
 
+  /// Runs tarvik-info as the user "nobody" when the tests run as root.
+  test::ProgramRun RunAsOrdinaryUser(std::vector<std::string> arguments) {
+    if (::geteuid() != 0) return Run(arguments);
+    arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", TARVIK_INFO_PROGRAM});
+    return test::RunProgram("/usr/bin/setpriv", arguments);
+  }
+
   test::TempDir folder;
   std::string valid, damaged, savegame, foreign;
 };
@@ -49,6 +59,23 @@ TEST_F(TarvikInfoTest, FileThatCannotBeOpenedGivesStatusOneAfterTheOthers) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_THAT(run.out, HasSubstr("cannot be opened"));
   EXPECT_THAT(run.out, HasSubstr("valid scenario"));
+}
+
+// Real files that cannot be opened, each with the system's reason in the summary and in
+// JSON; the trace keeps its format. Run as the ordinary user "nobody" where the tests run
+// as root, for whom no file is unreadable.
+TEST_F(TarvikInfoTest, FileThatCannotBeOpenedGivesTheSystemsReason) {
+  const test::UnopenableFiles files(folder);
+  for (const auto& [path, reason] : files.Cases()) {
+    SCOPED_TRACE(path);
+    const auto summary = RunAsOrdinaryUser({path});
+    EXPECT_EQ(summary.exitStatus, 1);
+    EXPECT_THAT(summary.out, HasSubstr(std::string("Verdict:     cannot be opened (") + reason + ")\n"));
+    const auto json = RunAsOrdinaryUser({"--json", path});
+    EXPECT_THAT(json.out, HasSubstr(std::string(R"("verdict":"CannotOpen","error":null,"open_error":")") + reason + "\","));
+    const auto trace = RunAsOrdinaryUser({"--trace", path});
+    EXPECT_THAT(trace.out, Not(HasSubstr(reason)));
+  }
 }
 
 TEST_F(TarvikInfoTest, FolderWithoutRecursionCannotBeOpenedAndGetsAHint) {

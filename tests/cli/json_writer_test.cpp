@@ -70,7 +70,7 @@ TEST(JsonFile, IsOneLineWithTheRecordsFields) {
   e.info.Players[7].Gold = -5;
   const std::string json = JsonOf(e);
   EXPECT_EQ(json.find('\n'), json.size() - 1) << json;
-  EXPECT_THAT(json, HasSubstr(R"({"type":"file","path":"maps/a.pud","verdict":"ValidScenario","error":null,"damage":null,)"));
+  EXPECT_THAT(json, HasSubstr(R"({"type":"file","path":"maps/a.pud","verdict":"ValidScenario","error":null,"open_error":null,"damage":null,)"));
   EXPECT_THAT(json, HasSubstr("\"description\":\"Caf\xC3\xA9 \\\"Q\\\"\\t\""));
   EXPECT_THAT(json, HasSubstr(R"("era":"Wastelands","tileset":2,"dimension":96,)"));
   EXPECT_THAT(json, HasSubstr(R"j({"number":8,"race":0,"race_name":"Human","owner":0,"owner_name":"Comp (P)","units":0,"gold":-5,)j"));

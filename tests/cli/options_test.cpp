@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cli/options.h"
@@ -52,6 +53,22 @@ TEST(ParseOptions, HelpNeedsNoFile) {
   const auto options = ParseOptions({"--help"}, error);
   ASSERT_TRUE(options);
   EXPECT_TRUE(options->help);
+}
+
+TEST(ParseOptions, DuplicatesGoWithJsonAndRecursionButNotWithTraceOrPictures) {
+  const std::pair<std::vector<std::string>, bool> cases[] = {
+      {{"--duplicates", "-r", "maps"}, true},
+      {{"--json", "--duplicates", "maps"}, true},
+      {{"--duplicates", "--trace", "maps"}, false},
+      {{"--duplicates", "--png", "out", "maps"}, false},
+  };
+  for (const auto& [arguments, understood] : cases) {
+    std::string error;
+    const auto options = ParseOptions(arguments, error);
+    EXPECT_EQ(options.has_value(), understood) << arguments[1];
+    if (options) EXPECT_TRUE(options->duplicates);
+    else EXPECT_THAT(error, testing::HasSubstr("cannot be combined"));
+  }
 }
 
 TEST(ParseOptions, PngTakesTheNextArgumentAsItsFolder) {

@@ -33,6 +33,7 @@ def check_files(prefix, source, window_program, icons):
         check(subprocess.run([path, "--help"], capture_output=True).returncode == 0, f"{program} --help")
     copies = [("share/mime/packages/tarvik-mime.xml", "data/tarvik-mime.xml"),
               ("share/thumbnailers/tarvik.thumbnailer", "data/tarvik.thumbnailer"),
+              ("share/bash-completion/completions/tarvik-info", "data/bash-completion/tarvik-info"),
               ("share/doc/tarvik/README.md", "README.md"), ("share/doc/tarvik/LICENSE", "LICENSE"),
               ("share/doc/tarvik/copyright", "cmake/debian/copyright")]
     if window_program:

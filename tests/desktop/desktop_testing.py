@@ -35,6 +35,7 @@ def expected_files(window_program, icons):
     files = ["bin/tarvik-info", "bin/tarvik-thumbnailer",
              "share/mime/packages/tarvik-mime.xml",
              "share/thumbnailers/tarvik.thumbnailer",
+             "share/bash-completion/completions/tarvik-info",
              "share/doc/tarvik/README.md", "share/doc/tarvik/LICENSE",
              "share/doc/tarvik/copyright", "share/doc/tarvik/changelog.gz",
              "share/man/man1/tarvik-info.1.gz", "share/man/man1/tarvik-thumbnailer.1.gz"]

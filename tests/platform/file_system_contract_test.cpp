@@ -307,6 +307,26 @@ TYPED_TEST(FileSystemContract, UnusablePathsFailAndChangeNothing) {
   }
 }
 
+TYPED_TEST(FileSystemContract, AFailedOpenSaysWhy) {
+  this->folder_.MakeFolder("FOLDER.PUD");
+  const std::string held = this->Make("HELD.PUD", "held");
+  const auto reader = this->fs_.OpenForReading(held);
+  ASSERT_NE(reader, nullptr);
+  const std::pair<std::string, const char*> cases[] = {
+      {this->folder_.Path("MISSING.PUD"), "No such file or directory"},
+      {this->folder_.Path("FOLDER.PUD"), "Is a directory"},
+      {held, kLockedByAnotherProgram},
+      {"", "No such file or directory"},
+      {held + std::string("\0.BAK", 5), "Invalid argument"},
+      {this->folder_.Path(std::string(256, 'N')), "File name too long"},
+  };
+  for (const auto& [path, reason] : cases) {
+    std::string whyNot;
+    EXPECT_EQ(this->fs_.OpenForReading(path, whyNot), nullptr) << path;
+    EXPECT_EQ(whyNot, reason) << path;
+  }
+}
+
 TYPED_TEST(FileSystemContract, OneReaderAtATimeButCopiesMayRead) {
   const std::string path = this->Make("HELD.PUD", "held");
   {

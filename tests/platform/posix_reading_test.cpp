@@ -2,8 +2,10 @@
 // files, and an open that changes nothing; readings in the background take no share modes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 
 #include "platform/unique_fd.h"
 #include "real_files.h"
+#include "support/unopenable_files.h"
 
 namespace tarvik::test {
 namespace {
@@ -89,6 +92,40 @@ TEST_F(PosixReadingTest, FifoIsNoFileAndDoesNotBlock) {
   }
   EXPECT_TRUE(opening.get());
   EXPECT_FALSE(fs_.FileExists(fifo));
+}
+
+/// The reason an open of `path` fails for, asked as the ordinary user "nobody" when the
+/// tests run as root: root reads every file whatever its mode.
+std::string WhyNotAsOrdinaryUser(const std::string& path) {
+  std::string whyNot;
+  if (::geteuid() != 0) {
+    platform::PosixFileSystem().OpenForReading(path, whyNot);
+    return whyNot;
+  }
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0)
+      platform::PosixFileSystem().OpenForReading(path, whyNot);
+    else
+      whyNot = "cannot become nobody";
+    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], whyNot.data(), whyNot.size());
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  char buffer[256];
+  ssize_t got;
+  while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) whyNot.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  return whyNot;
+}
+
+TEST_F(PosixReadingTest, AFailedOpenOfARealFileSaysWhyInTheSystemsWords) {
+  const UnopenableFiles files(dir_);
+  for (const auto& [path, reason] : files.Cases()) EXPECT_EQ(WhyNotAsOrdinaryUser(path), reason) << path;
 }
 
 TEST_F(PosixReadingTest, ReadingChangesNothingAboutTheFile) {

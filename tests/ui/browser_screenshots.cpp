@@ -1,11 +1,13 @@
 // Pictures of the browser window for the documentation:
 //     browser_screenshots <folder> [<real maps folder>]
 // writes browser_start.png (as the program starts), browser_map.png (a valid map; a real
-// one when the real maps are given), browser_savegame.png, browser_damaged.png and
-// browser_foreign.png into the folder. The files lie in /tmp/tarvik-browser, so that the
+// one when the real maps are given), browser_savegame.png, browser_damaged.png,
+// browser_foreign.png and browser_long_name.png (a long name's tooltip) into the folder. The files lie in /tmp/tarvik-browser, so that the
 // pictures come out the same on every run. Runs on Qt's offscreen platform unless another
 // is asked for.
 #include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <cstdio>
@@ -40,6 +42,33 @@ void Choose(tarvik::ui::FileListBox& list, const std::string& name) {
     return;
   }
   std::fprintf(stderr, "the list holds no %s\n", name.c_str());
+}
+
+// The window with the tooltip of `name`'s row painted where it shows: a tooltip is a
+// window of its own, which a grab of the browser leaves out.
+bool SaveWithTooltip(QWidget& window, tarvik::ui::FileListBox& list, const std::string& name,
+                     const fs::path& folder, const char* picture) {
+  Choose(list, name);
+  const QPoint at = list.visualRect(list.currentIndex()).center();
+  QHelpEvent request(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list.viewport(), &request);
+  QTest::qWait(20);
+  QWidget* tip = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->inherits("QTipLabel")) tip = top;
+  // The picture grows where the tooltip reaches beyond the window.
+  QRect area = window.frameGeometry();
+  if (tip != nullptr) area = area.united(tip->geometry());
+  QPixmap shot(area.size());
+  shot.fill(Qt::white);
+  QPainter painter(&shot);
+  painter.drawPixmap(window.pos() - area.topLeft(), window.grab());
+  if (tip != nullptr) painter.drawPixmap(tip->pos() - area.topLeft(), tip->grab());
+  painter.end();
+  const fs::path file = folder / picture;
+  const bool saved = shot.save(QString::fromStdString(file.string()));
+  std::printf("%s %s\n", saved ? "wrote" : "could not write", file.c_str());
+  return saved;
 }
 
 }  // namespace
@@ -89,6 +118,11 @@ int main(int argc, char* argv[]) {
       Choose(list, name);
       saved = Save(browser, out, picture) && saved;
     }
+    // Added last, so that the other pictures keep their list.
+    const std::string longName = "Mire of Eight - the tournament edition of the collectors' club.pud";
+    fs::copy_file(scratch / "Mire of Eight.pud", scratch / longName);
+    list.refresh();
+    saved = SaveWithTooltip(browser, list, longName, out, "browser_long_name.png") && saved;
   }
   fs::current_path(out);
   fs::remove_all(scratch);

@@ -1,12 +1,16 @@
-// The file list: mask, attribute filter, sorting, raw names, the linked edit, and what
-// counts as the user's click.
+// The file list: mask, attribute filter, sorting, raw names, whole names in tooltips, the
+// linked edit, and what counts as the user's click.
 #include <sys/xattr.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,34 @@ TEST_F(FileListTest, RowsAreSixteenPixelsHighWithAPicture) {
   const QModelIndex first = list_.model()->index(0, 0);
   EXPECT_EQ(list_.visualRect(first).height(), FileListBox::kItemHeight);
   EXPECT_FALSE(first.data(Qt::DecorationRole).value<QPixmap>().isNull());
+}
+
+TEST_F(FileListTest, TooltipAndAccessibleDescriptionGiveTheWholeNameTheListCuts) {
+  const std::string longName = "(8)a very long name that no narrow list can show whole.pud";
+  const std::string latin1 = "ch\xE2teau.pud";
+  Fill({longName, latin1});
+  list_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+  QAccessibleInterface* accessibleList = QAccessible::queryAccessibleInterface(&list_);
+  ASSERT_NE(accessibleList, nullptr);
+  for (const std::string& name : {longName, latin1}) {
+    const QString whole = QFile::decodeName(QByteArray::fromStdString(name));
+    int row = 0;
+    while (row < list_.count() && list_.displayNameAt(row) != whole) ++row;
+    ASSERT_LT(row, list_.count()) << name;
+    const QRect item = list_.visualRect(list_.model()->index(row, 0));
+    if (name == longName) ASSERT_LT(item.width(), list_.fontMetrics().horizontalAdvance(whole));
+
+    QHelpEvent tooltipRequest(QEvent::ToolTip, item.center(), list_.viewport()->mapToGlobal(item.center()));
+    QApplication::sendEvent(list_.viewport(), &tooltipRequest);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
+
+    QAccessibleInterface* accessibleItem = accessibleList->child(row);
+    ASSERT_NE(accessibleItem, nullptr);
+    EXPECT_EQ(accessibleItem->text(QAccessible::Name), whole);
+    EXPECT_EQ(accessibleItem->text(QAccessible::Description), whole);
+  }
 }
 
 TEST_F(FileListTest, TheEditShowsTheCurrentNameOrTheMask) {

@@ -1,17 +1,24 @@
 #!/usr/bin/env python3
-"""Smoke test of the real tarvik on a virtual X display.
+"""Smoke test of the real tarvik on a virtual display, X11 or Wayland.
 
-Starts Xvfb with the openbox window manager and tarvik in the folder of real maps, chooses
-the first map with the Down key, takes a screenshot and checks that the minimap frame shows
-that map: the picture on screen must equal the expected combined picture pixel for pixel
-(not the blue placeholder). Then it opens the file manager on that map (Del) and sends the
-browser the window manager's close request: tarvik must stay up with the file manager
-shown; the file manager's own close box then gives the browser back, whose close request
-ends tarvik. Exits 77 (skipped) when Xvfb, xdotool, ImageMagick, openbox, wmctrl or the
-real maps are missing.
+X11: starts Xvfb with the openbox window manager and tarvik in the folder of real maps,
+chooses the first map with the Down key, takes a screenshot and checks that the minimap
+frame shows that map: the picture on screen must equal the expected combined picture pixel
+for pixel (not the blue placeholder). Then it opens the file manager on that map (Del) and
+sends the browser the window manager's close request: tarvik must stay up with the file
+manager shown; the file manager's own close box then gives the browser back, whose close
+request ends tarvik.
+
+Wayland: starts Weston's headless compositor (no DISPLAY at all, so tarvik must come up
+as a native Wayland client by itself), starts tarvik on the first map, and finds that
+map's expected picture, pixel for pixel, in the compositor's screenshot.
+
+Exits 77 (skipped) when a tool or the real maps are missing, or with the compositor's
+own message when it cannot run on this machine.
 """
 
 import argparse
+import glob
 import os
 import shutil
 import signal
@@ -121,20 +128,116 @@ def close_request_keeps_the_browser(app, window, env):
     return True
 
 
-def rgb_pixels(png, env):
-    """The picture as rows of (r, g, b), through ImageMagick."""
-    size = run(["identify", "-format", "%w %h", png], env).stdout.split()
-    width, height = int(size[0]), int(size[1])
-    raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], env=env, capture_output=True,
-                         timeout=20).stdout
-    return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
-            for y in range(height)]
+def rgb_pixels(png):
+    """The picture as rows of (r, g, b)."""
+    width, rows = raw_rgb(png)
+    return [[tuple(row[x * 3:x * 3 + 3]) for x in range(width)] for row in rows]
 
 
-def minimap_on_screen(shot, env):
-    rows = rgb_pixels(shot, env)
+def minimap_on_screen(shot):
+    rows = rgb_pixels(shot)
     return [row[MINIMAP_LEFT:MINIMAP_LEFT + MINIMAP_SIZE]
             for row in rows[MINIMAP_TOP:MINIMAP_TOP + MINIMAP_SIZE]]
+
+
+def raw_rgb(png):
+    """The picture's width and its rows of RGB bytes, through ImageMagick."""
+    size = subprocess.run(["identify", "-format", "%w %h", png], capture_output=True, text=True,
+                          timeout=20).stdout.split()
+    width, height = int(size[0]), int(size[1])
+    raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True, timeout=20).stdout
+    return width, [raw[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+
+
+def find_picture(shot, picture):
+    """Where `picture` appears pixel for pixel inside `shot`, as (x, y); None if nowhere."""
+    _, rows = raw_rgb(shot)
+    _, wanted = raw_rgb(picture)
+    for y in range(len(rows) - len(wanted) + 1):
+        start = rows[y].find(wanted[0])
+        while start >= 0:
+            if start % 3 == 0 and all(rows[y + i][start:start + len(line)] == line
+                                      for i, line in enumerate(wanted)):
+                return start // 3, y
+            start = rows[y].find(wanted[0], start + 1)
+    return None
+
+
+def stop(process):
+    if process and process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def report_errors(app):
+    if app is not None and app.stderr:
+        errors = app.stderr.read().decode(errors="replace").strip()
+        if errors:
+            print("tarvik said:", errors)
+
+
+def start_weston(runtime, log):
+    """Weston headless with the pixman renderer (the default draws nothing) and the
+    screenshot protocol; returns the server and its socket name, or skips with its words."""
+    socket = "tarvik-smoke"
+    server = subprocess.Popen(
+        ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", f"--socket={socket}",
+         "--width=1024", "--height=768", "--no-config", "--idle-time=0"],
+        env=dict(os.environ, XDG_RUNTIME_DIR=runtime), stdout=log, stderr=subprocess.STDOUT)
+    deadline = time.time() + 10
+    while not os.path.exists(os.path.join(runtime, socket)) and time.time() < deadline:
+        if server.poll() is not None:
+            log.flush()
+            with open(log.name, errors="replace") as said:
+                skip("weston cannot run here: " + said.read().strip()[-500:])
+        time.sleep(0.1)
+    if not os.path.exists(os.path.join(runtime, socket)):
+        stop(server)
+        skip("weston did not open its socket in 10 seconds")
+    return server, socket
+
+
+def run_on_wayland(options, maps, first, expected, scratch):
+    for tool in ("weston", "weston-screenshooter"):
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed")
+    runtime = os.path.join(scratch, "runtime")
+    os.mkdir(runtime, 0o700)
+    log = open(os.path.join(scratch, "weston.log"), "wb")
+    server, socket = start_weston(runtime, log)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+    env.update({"WAYLAND_DISPLAY": socket, "XDG_RUNTIME_DIR": runtime})
+    app = None
+    try:
+        app = subprocess.Popen([options.program, os.path.join(maps, first)], cwd=maps, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        shots = os.path.join(scratch, "shots")
+        os.mkdir(shots)
+        found = None
+        deadline = time.time() + 20
+        while found is None and time.time() < deadline and app.poll() is None:
+            time.sleep(0.5)
+            for old in glob.glob(os.path.join(shots, "*.png")):
+                os.remove(old)
+            run(["weston-screenshooter"], env, cwd=shots)
+            taken = glob.glob(os.path.join(shots, "*.png"))
+            if taken:
+                shutil.copyfile(taken[0], options.out)
+                found = find_picture(options.out, expected)
+        if app.poll() is not None:
+            print(f"tarvik ended with status {app.returncode} under Wayland")
+            return 1
+        print(f"map {first}: expected picture {'found at %d,%d' % found if found else 'not found'} "
+              f"in the compositor's screenshot {options.out}")
+        return 0 if found else 1
+    finally:
+        stop(app)
+        stop(server)
+        report_errors(app)
 
 
 def main():
@@ -142,9 +245,11 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--realdata", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--display", choices=("x11", "wayland"), default="x11")
     options = parser.parse_args()
+    options.program, options.realdata = os.path.abspath(options.program), os.path.abspath(options.realdata)
 
-    for tool in ("Xvfb", "xdotool", "import", "convert", "identify", "openbox", "wmctrl"):
+    for tool in ("import", "convert", "identify"):
         if not shutil.which(tool):
             skip(f"{tool} is not installed")
     maps = os.path.join(options.realdata, "wargus")
@@ -158,6 +263,11 @@ def main():
         skip(f"no expected picture {expected}")
 
     with tempfile.TemporaryDirectory(prefix="tarvik-smoke-") as scratch:
+        if options.display == "wayland":
+            return run_on_wayland(options, maps, first, expected, scratch)
+        for tool in ("Xvfb", "xdotool", "openbox", "wmctrl"):
+            if not shutil.which(tool):
+                skip(f"{tool} is not installed")
         log = open(os.path.join(scratch, "xvfb.log"), "wb")
         server, display = start_xvfb(log)
         env = {k: v for k, v in os.environ.items()
@@ -180,11 +290,11 @@ def main():
             while time.time() < deadline:
                 time.sleep(0.3)
                 run(["import", "-window", window, options.out], env)
-                on_screen = minimap_on_screen(options.out, env)
+                on_screen = minimap_on_screen(options.out)
                 if on_screen[5][5] != placeholder_blue and on_screen[5][5] != (0, 128, 0):
                     break
 
-            wanted = rgb_pixels(expected, env)
+            wanted = rgb_pixels(expected)
             differing = sum(1 for y in range(MINIMAP_SIZE) for x in range(MINIMAP_SIZE)
                             if on_screen[y][x] != wanted[y][x])
             blue = sum(1 for row in on_screen for pixel in row if pixel == placeholder_blue)
@@ -194,18 +304,10 @@ def main():
                 return 1
             return 0 if close_request_keeps_the_browser(app, window, env) else 1
         finally:
-            for process in (app, manager, server):
-                if process and process.poll() is None:
-                    process.send_signal(signal.SIGTERM)
-                    try:
-                        process.wait(timeout=5)
-                    except subprocess.TimeoutExpired:
-                        process.kill()
-                        process.wait()
-            if app is not None and app.stderr:
-                errors = app.stderr.read().decode(errors="replace").strip()
-                if errors:
-                    print("tarvik said:", errors)
+            stop(app)
+            stop(manager)
+            stop(server)
+            report_errors(app)
 
 
 if __name__ == "__main__":

@@ -31,7 +31,8 @@ std::optional<std::string> LocalDisplayNumber(const std::string& display) {
   return number;
 }
 
-// X servers listen on an abstract socket and on a socket file of the same name.
+// Whether a server listens on the Unix socket `socketPath`. X servers listen on an
+// abstract socket and on a socket file of the same name; Wayland compositors on a file.
 bool AcceptsConnections(const std::string& socketPath, bool abstract) {
   platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return false;
@@ -45,21 +46,43 @@ bool AcceptsConnections(const std::string& socketPath, bool abstract) {
   return ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), length) == 0;
 }
 
-}  // namespace
-
-DisplaySettings DisplaySettingsFromEnvironment() {
-  return {Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"), Environment("QT_QPA_PLATFORM")};
+// Wayland's socket: a name in the runtime folder, or a path of its own.
+std::string WaylandSocketPath(const DisplaySettings& settings) {
+  if (settings.WaylandDisplay.front() == '/') return settings.WaylandDisplay;
+  if (settings.RuntimeDir.empty()) return "";
+  return settings.RuntimeDir + "/" + settings.WaylandDisplay;
 }
 
-std::string MissingDisplay(const DisplaySettings& settings) {
-  if (!settings.QtPlatform.empty() || !settings.WaylandDisplay.empty()) return "";
-  if (settings.X11Display.empty())
-    return "there is no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-  const std::optional<std::string> number = LocalDisplayNumber(settings.X11Display);
+// Empty when the X display can be used, else why not.
+std::string X11Problem(const std::string& display) {
+  if (display.empty()) return "DISPLAY is not set";
+  const std::optional<std::string> number = LocalDisplayNumber(display);
   if (!number) return "";
   const std::string socketPath = "/tmp/.X11-unix/X" + *number;
   if (AcceptsConnections(socketPath, true) || AcceptsConnections(socketPath, false)) return "";
-  return "no X server answers on display " + settings.X11Display;
+  return "no X server answers on display " + display;
+}
+
+}  // namespace
+
+DisplaySettings DisplaySettingsFromEnvironment() {
+  return {Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"), Environment("QT_QPA_PLATFORM"),
+          Environment("XDG_RUNTIME_DIR")};
+}
+
+DisplayChoice ChooseDisplay(const DisplaySettings& settings) {
+  if (!settings.QtPlatform.empty()) return {};
+  std::string waylandProblem = "WAYLAND_DISPLAY is not set";
+  if (!settings.WaylandDisplay.empty()) {
+    const std::string socketPath = WaylandSocketPath(settings);
+    if (!socketPath.empty() && AcceptsConnections(socketPath, false)) return {"wayland", ""};
+    waylandProblem = "no Wayland compositor answers on " + settings.WaylandDisplay;
+  }
+  const std::string x11Problem = X11Problem(settings.X11Display);
+  if (x11Problem.empty()) return {"xcb", ""};
+  if (settings.WaylandDisplay.empty() && settings.X11Display.empty())
+    return {"", "there is no display: neither WAYLAND_DISPLAY nor DISPLAY is set"};
+  return {"", waylandProblem + ", and " + x11Problem};
 }
 
 }  // namespace tarvik::desktop

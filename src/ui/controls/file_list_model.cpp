@@ -90,7 +90,10 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (role == Qt::DisplayRole) return entry(index.row()).DisplayName;
+  // The list is narrow and cuts long names; the tooltip and the description that screen
+  // readers give hold the whole name.
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
+    return entry(index.row()).DisplayName;
   if (role == Qt::DecorationRole && !picture_.isNull()) return picture_;
   return {};
 }

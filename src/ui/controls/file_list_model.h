@@ -26,7 +26,8 @@ struct FileListEntry {
 std::vector<FileListEntry> ReadFileList(platform::FileSystem& fileSystem, const std::string& directory,
                                         const FileMask& mask, std::uint32_t attributeFilter);
 
-/// The rows of a file list: one name and one small picture each.
+/// The rows of a file list: one name and one small picture each; the name is also the
+/// row's tooltip and accessible description, whole where the list cuts it.
 class FileListModel : public QAbstractListModel {
   Q_OBJECT
 

@@ -1,0 +1,71 @@
+#include "core/map_identity.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/byte_reader.h"
+#include "core/pud_sections.h"
+
+namespace tarvik {
+namespace {
+
+/// A player section and how many of its bytes belong to players 1 to 8.
+struct PlayerSection {
+  std::string_view tag;
+  std::size_t bytes;
+};
+
+constexpr std::array<PlayerSection, 6> kPlayerSections = {
+    {{"OWNR", 8}, {"SIDE", 8}, {"SGLD", 16}, {"SLBR", 16}, {"SOIL", 16}, {"AIPL", 8}}};
+
+constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
+
+/// Feeds a tag, the length of what follows (kAbsent for a missing section) and the bytes,
+/// so that no two different sequences of sections feed the same bytes.
+void Feed(Sha256& hash, std::string_view tag, const std::byte* data, std::size_t size,
+          bool present = true) {
+  std::array<std::byte, 8> head{};
+  std::transform(tag.begin(), tag.end(), head.begin(), [](char c) { return static_cast<std::byte>(c); });
+  const std::uint32_t length = present ? static_cast<std::uint32_t>(size) : kAbsent;
+  for (std::size_t i = 0; i < 4; ++i) head[4 + i] = static_cast<std::byte>(length >> (8 * i));
+  hash.Update(head);
+  if (present) hash.Update(std::span(data, size));
+}
+
+/// The first `count` bytes of a section, or all of it where it is shorter.
+void FeedSection(Sha256& hash, std::string_view tag, const PudSection* section, std::size_t count) {
+  if (section == nullptr) return Feed(hash, tag, nullptr, 0, false);
+  Feed(hash, tag, section->data.data(), std::min(count, section->data.size()));
+}
+
+std::optional<Sha256::Digest> MapDigest(std::span<const std::byte> file) {
+  const auto sections = PudSections(file);
+  if (!sections) return std::nullopt;
+  const PudSection* dim = FindSection(*sections, "DIM ");
+  const PudSection* era = FindSection(*sections, "ERAX");
+  if (era == nullptr) era = FindSection(*sections, "ERA ");
+  const PudSection* tiles = FindSection(*sections, "MTXM");
+  const PudSection* units = FindSection(*sections, "UNIT");
+  if (dim == nullptr || dim->data.size() < 4 || era == nullptr || era->data.size() < 2 ||
+      tiles == nullptr || units == nullptr)
+    return std::nullopt;
+  const ByteReader size(dim->data);
+  const std::size_t tileBytes = std::size_t{size.U16(0)} * size.U16(2) * 2;
+  if (tiles->data.size() < tileBytes) return std::nullopt;
+
+  Sha256 hash;
+  FeedSection(hash, "DIM ", dim, 4);
+  FeedSection(hash, "ERA ", era, 2);
+  for (const PlayerSection& player : kPlayerSections)
+    FeedSection(hash, player.tag, FindSection(*sections, player.tag), player.bytes);
+  FeedSection(hash, "MTXM", tiles, tileBytes);
+  FeedSection(hash, "UNIT", units, units->data.size() / 8 * 8);
+  return hash.Finish();
+}
+
+}  // namespace
+
+MapIdentity IdentifyMap(std::span<const std::byte> file) { return {Sha256Of(file), MapDigest(file)}; }
+
+}  // namespace tarvik

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "core/sha256.h"
+
+namespace tarvik {
+
+/// What a file's duplicates are found by, from one reading of it: the digest of all its
+/// bytes, and for a scenario the digest of what makes its map.
+struct MapIdentity {
+  Sha256::Digest bytes{};
+  /// Present for a scenario whose sections can be walked and that holds "DIM ", "ERA "
+  /// or "ERAX", "MTXM" (a tile for every square) and "UNIT". Covers, in this order and
+  /// whatever order the file keeps them in:
+  ///   the width and height (DIM), the tileset (ERAX where present, else ERA),
+  ///   players 1 to 8 in OWNR (who plays), SIDE (race), SGLD, SLBR, SOIL (starting gold,
+  ///   lumber, oil) and AIPL (computer player),
+  ///   the width × height tiles of MTXM, and the whole 8-byte records of UNIT.
+  /// Bytes a section holds beyond these (the unused player slots, padding), and every
+  /// other section (TYPE with the map's id, VER, DESC, the unit and upgrade data, the
+  /// movement, oil and action maps the editor derives, unknown ones) are left out. Of
+  /// sections that appear twice, the first counts.
+  std::optional<Sha256::Digest> map;
+};
+
+MapIdentity IdentifyMap(std::span<const std::byte> file);
+
+}  // namespace tarvik

@@ -1,0 +1,111 @@
+// What duplicates are found by: SHA-256 of the bytes, the row of sections of a scenario,
+// and the digest of what makes its map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/map_identity.h"
+#include "core/pud_sections.h"
+#include "samples/map_builder.h"
+#include "support/planted_duplicates.h"
+
+namespace tarvik {
+namespace {
+
+std::vector<std::byte> BytesOf(const std::string& text) {
+  std::vector<std::byte> bytes;
+  for (const char c : text) bytes.push_back(static_cast<std::byte>(c));
+  return bytes;
+}
+
+TEST(Sha256, GivesTheDigestsOfTheStandardsExamplesFedInAnyPieces) {
+  const std::string million(1000000, 'a');
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",  // 56 bytes: a second block for the length
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {million, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& [text, digest] : cases) {
+    EXPECT_EQ(HexOf(Sha256Of(BytesOf(text))), digest) << text.size() << " bytes at once";
+    Sha256 pieces;
+    const std::vector<std::byte> bytes = BytesOf(text);
+    for (std::size_t at = 0; at < bytes.size(); at += 37)
+      pieces.Update(std::span(bytes).subspan(at, std::min<std::size_t>(37, bytes.size() - at)));
+    EXPECT_EQ(HexOf(pieces.Finish()), digest) << text.size() << " bytes in pieces of 37";
+  }
+}
+
+TEST(PudSections, WalksTheRowOfSectionsAndRefusesWhatIsNone) {
+  const std::vector<std::byte> map = samples::ScenarioBuilder(32).AddUnit(1, 2, 3, 0).SectionHeaders().Build();
+  const auto sections = PudSections(map);
+  ASSERT_TRUE(sections);
+  std::vector<std::string> tags;
+  for (const PudSection& section : *sections) tags.emplace_back(section.tag);
+  EXPECT_EQ(tags, (std::vector<std::string>{"TYPE", "VER ", "DESC", "OWNR", "ERA ", "DIM ", "UDTA", "UGRD", "SIDE",
+                                            "SGLD", "SLBR", "SOIL", "AIPL", "MTXM", "SQM ", "OILM", "REGM", "UNIT"}));
+  EXPECT_EQ(FindSection(*sections, "MTXM")->data.size(), 32u * 32u * 2u);
+
+  std::vector<std::byte> cut = map;
+  cut.resize(cut.size() - 1);
+  std::vector<std::byte> otherType = map;
+  otherType[8] = std::byte{'X'};
+  EXPECT_FALSE(PudSections(cut)) << "the last unit runs past the end";
+  cut.resize(cut.size() - 8);
+  EXPECT_TRUE(PudSections(cut)) << "7 bytes of the unit section's head left over";
+  EXPECT_FALSE(PudSections(otherType)) << "no WAR2 MAP in TYPE";
+  EXPECT_FALSE(PudSections(samples::SavegameBuilder().Build()));
+  EXPECT_FALSE(PudSections({}));
+}
+
+// Every planted file against every other: the same map digest exactly within a group of
+// scenarios, the same bytes exactly where the bytes are equal, no map digest for
+// savegames, damaged headless files and foreign files.
+TEST(MapIdentity, FindsTheSameMapWhateverItsNameDescriptionIdOrderAndPadding) {
+  const std::vector<test::PlantedFile> planted = test::PlantedDuplicates();
+  std::vector<MapIdentity> identities;
+  for (const test::PlantedFile& file : planted) identities.push_back(IdentifyMap(file.bytes));
+  for (std::size_t a = 0; a < planted.size(); ++a) {
+    // The scenarios built with their section heads: the castles and the valleys.
+    std::string name = planted[a].name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool scenario = name.find("castle") != std::string::npos || name.find("valley") != std::string::npos;
+    EXPECT_EQ(identities[a].map.has_value(), scenario) << planted[a].name;
+    for (std::size_t b = a + 1; b < planted.size(); ++b) {
+      SCOPED_TRACE(planted[a].name + " and " + planted[b].name);
+      EXPECT_EQ(identities[a].bytes == identities[b].bytes, planted[a].bytes == planted[b].bytes);
+      if (scenario && identities[b].map) {
+        EXPECT_EQ(*identities[a].map == *identities[b].map,
+                  !planted[a].group.empty() && planted[a].group == planted[b].group);
+      }
+    }
+  }
+}
+
+TEST(MapIdentity, TheExpansionsEraBlockDecidesTheTileset) {
+  const std::vector<std::byte> forest = samples::ScenarioBuilder(32, 0).SectionHeaders().Build();
+  const std::vector<std::byte> swamp = samples::ScenarioBuilder(32, 3).SectionHeaders().Build();
+  // ERAX, appended with the swamp's tileset: the forest file plays as a swamp.
+  std::vector<std::byte> forestWithErax = forest;
+  for (const char c : std::string("ERAX\x02\0\0\0\x03\0", 10)) forestWithErax.push_back(static_cast<std::byte>(c));
+  ASSERT_TRUE(PudSections(forestWithErax));
+  EXPECT_NE(IdentifyMap(forest).map, IdentifyMap(swamp).map);
+  EXPECT_EQ(IdentifyMap(forestWithErax).map, IdentifyMap(swamp).map);
+}
+
+TEST(MapIdentity, AScenarioWithoutTilesOrUnitsHasNoMapDigest) {
+  const std::vector<std::byte> map = samples::ScenarioBuilder(32).SectionHeaders().Build();
+  for (const char* tag : {"MTXM", "UNIT", "DIM ", "ERA "}) {
+    // The section renamed to an unknown one: the row of sections stays whole.
+    std::vector<std::byte> without = map;
+    const auto sections = PudSections(map);
+    const auto at = static_cast<std::size_t>(FindSection(*sections, tag)->data.data() - map.data()) - 8;
+    without[at] = std::byte{'?'};
+    EXPECT_FALSE(IdentifyMap(without).map) << tag;
+  }
+}
+
+}  // namespace
+}  // namespace tarvik
