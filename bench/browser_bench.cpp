@@ -131,7 +131,7 @@ tarvik::ui::ProgramWindows& Windows() {
     fs::current_path(Folders().typical().parent_path());
     auto* created = new tarvik::ui::ProgramWindows;  // never deleted: must not outlive the application
     created->ShowMainWindow();
-    if (!QTest::qWaitForWindowActive(&created->OpenWar())) throw std::runtime_error("the browser did not open");
+    if (!QTest::qWaitForWindowActive(&created->Browser())) throw std::runtime_error("the browser did not open");
     return created;
   }();
   return *windows;
@@ -147,7 +147,7 @@ double ResidentMebibytes() {
 }
 
 void BrowserEntersFolder(benchmark::State& state) {
-  tarvik::ui::TOpenWar& browser = Windows().OpenWar();
+  tarvik::ui::TOpenWar& browser = Windows().Browser();
   const std::string big = Folders().big().string();
   const std::string home = Folders().typical().parent_path().string();
   for (auto _ : state) {
@@ -170,7 +170,7 @@ void BrowserEntersFolder(benchmark::State& state) {
 BENCHMARK(BrowserEntersFolder)->Unit(benchmark::kMillisecond);
 
 void ClickToPicture(benchmark::State& state) {
-  tarvik::ui::TOpenWar& browser = Windows().OpenWar();
+  tarvik::ui::TOpenWar& browser = Windows().Browser();
   tarvik::ui::FileListBox& list = *browser.controls().Listbox;
   list.refresh();
   const QPoint row = list.visualRect(list.model()->index(0, 0)).center();

@@ -101,8 +101,8 @@ int main(int argc, char* argv[]) {
   tarvik::ui::ApplyClassicLook(application);
 
   tarvik::ui::ProgramWindows windows;
-  StartAtArgument(windows.OpenWar(), argc, argv);
-  QObject::connect(&windows.OpenWar(), &tarvik::ui::TOpenWar::closed, &application,
+  StartAtArgument(windows.Browser(), argc, argv);
+  QObject::connect(&windows.Browser(), &tarvik::ui::TOpenWar::closed, &application,
                    &QApplication::quit);
   windows.ShowMainWindow();
   return application.exec();

@@ -22,19 +22,19 @@ class ProgramWindows {
   ProgramWindows(const ProgramWindows&) = delete;
   ProgramWindows& operator=(const ProgramWindows&) = delete;
 
-  TOpenWar& OpenWar() { return *openWar_; }
-  TFilmForm& FilmForm() { return *filmForm_; }
-  Taboutform& aboutform() { return *aboutform_; }
+  TOpenWar& Browser() { return *openWar_; }
+  TFilmForm& FileManager() { return *filmForm_; }
+  Taboutform& SmallWindow() { return *aboutform_; }
   BrowserCommands& Commands() { return *commands_; }
   TUserFileInfo& UserFileInfo() { return info_; }
-  TReselectRequest& Reselect() { return reselect_; }
+  ReselectRequest& Reselect() { return reselect_; }
 
   /// Shows the browser window at the centre of its screen and asks for the activation.
   void ShowMainWindow();
 
  private:
   TUserFileInfo info_;
-  TReselectRequest reselect_;
+  ReselectRequest reselect_;
   std::unique_ptr<TOpenWar> openWar_;
   std::unique_ptr<TFilmForm> filmForm_;
   std::unique_ptr<Taboutform> aboutform_;

@@ -109,8 +109,8 @@ struct Tally {
 
 /// The small window's three uses on the map just shown, and both check boxes, now and then.
 void UseTheOtherWindows(tarvik::ui::ProgramWindows& windows) {
-  tarvik::ui::TOpenWar& browser = windows.OpenWar();
-  tarvik::ui::Taboutform& small = windows.aboutform();
+  tarvik::ui::TOpenWar& browser = windows.Browser();
+  tarvik::ui::Taboutform& small = windows.SmallWindow();
   small.fbshowbig();
   for (int x = 0; x < 512; x += 64) small.movm(QPoint(x, x / 2));
   small.ende();
@@ -123,7 +123,7 @@ void UseTheOtherWindows(tarvik::ui::ProgramWindows& windows) {
 }
 
 void ClickThroughFolder(tarvik::ui::ProgramWindows& windows, Tally& tally) {
-  tarvik::ui::TOpenWar& browser = windows.OpenWar();
+  tarvik::ui::TOpenWar& browser = windows.Browser();
   tarvik::ui::FileListBox& list = *browser.controls().Listbox;
   tarvik::TUserFileInfo& info = browser.userFileInfo();
   for (int row = 0; row < list.count(); ++row) {
@@ -162,11 +162,11 @@ int Run(const Options& options, const fs::path& folder) {
   {
     tarvik::ui::ProgramWindows windows;
     windows.ShowMainWindow();
-    if (!QTest::qWaitForWindowActive(&windows.OpenWar())) {
+    if (!QTest::qWaitForWindowActive(&windows.Browser())) {
       std::fprintf(stderr, "the browser window did not become active\n");
       return 1;
     }
-    listed = windows.OpenWar().controls().Listbox->count();
+    listed = windows.Browser().controls().Listbox->count();
     std::printf("pass   clicks  resident KiB  heap KiB\n");
     samples.push_back(SampleMemory());
     PrintSample(0, tally.clicks, samples.back());
@@ -176,7 +176,7 @@ int Run(const Options& options, const fs::path& folder) {
       PrintSample(pass, tally.clicks, samples.back());
       std::fflush(stdout);
     }
-    if (!options.picture.empty() && !windows.OpenWar().grab().save(QString::fromStdString(options.picture)))
+    if (!options.picture.empty() && !windows.Browser().grab().save(QString::fromStdString(options.picture)))
       std::fprintf(stderr, "could not save %s\n", options.picture.c_str());
   }
   std::printf("clicks: %ld valid, %ld damaged, %ld no user file, %ld not read; %d message boxes\n", tally.valid,

@@ -31,7 +31,7 @@ class SmallWindowInProgramTest : public BrowserTest {
     ASSERT_TRUE(Window().userFileInfo().MapValid);
   }
 
-  ui::Taboutform& Form() { return Windows().aboutform(); }
+  ui::Taboutform& Form() { return Windows().SmallWindow(); }
 
   void DoubleClickFile(const QString& name) {
     for (int row = 0; row < C().Listbox->count(); ++row)

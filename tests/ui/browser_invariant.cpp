@@ -180,8 +180,8 @@ class Run {
     Settle();
   }
   ~Run() {
-    windows_->FilmForm().hide();
-    windows_->aboutform().hide();
+    windows_->FileManager().hide();
+    windows_->SmallWindow().hide();
   }
 
   /// Plays one step and checks; false once the run cannot go on (the browser closed, the
@@ -189,9 +189,9 @@ class Run {
   std::string Play(const Step& step, bool& goOn);
 
  private:
-  ui::TOpenWar& Browser() { return windows_->OpenWar(); }
-  const ui::BrowserControls& C() { return windows_->OpenWar().controls(); }
-  bool SecondaryUp() { return windows_->FilmForm().isVisible() || windows_->aboutform().isVisible(); }
+  ui::TOpenWar& Browser() { return windows_->Browser(); }
+  const ui::BrowserControls& C() { return windows_->Browser().controls(); }
+  bool SecondaryUp() { return windows_->FileManager().isVisible() || windows_->SmallWindow().isVisible(); }
 
   static void Settle() {
     for (int round = 0; round < 4; ++round) {
@@ -220,8 +220,8 @@ class Run {
 };
 
 std::string Run::Play(const Step& step, bool& goOn) {
-  const bool filmBefore = windows_->FilmForm().isVisible();
-  const bool smallBefore = windows_->aboutform().isVisible();
+  const bool filmBefore = windows_->FileManager().isVisible();
+  const bool smallBefore = windows_->SmallWindow().isVisible();
   const std::size_t openedBefore = opened_.size();
 
   Perform(step);
@@ -282,10 +282,10 @@ QWidget* Run::Target(Control control, QPoint& point, int where) {
     case Control::NameLabel: widget = c.Namlab; break;
     case Control::Filter: widget = c.Filterbox; break;
     case Control::Empty: point = QPoint(154, 100); return &Browser();  // between the two lists
-    case Control::FilmOk: widget = windows_->FilmForm().controls().okbut; break;
-    case Control::FilmCancel: widget = windows_->FilmForm().controls().cancbut; break;
-    case Control::FilmEdit: widget = windows_->FilmForm().controls().namedit; break;
-    case Control::SmallClose: widget = windows_->aboutform().exbut(); break;
+    case Control::FilmOk: widget = windows_->FileManager().controls().okbut; break;
+    case Control::FilmCancel: widget = windows_->FileManager().controls().cancbut; break;
+    case Control::FilmEdit: widget = windows_->FileManager().controls().namedit; break;
+    case Control::SmallClose: widget = windows_->SmallWindow().exbut(); break;
   }
   if (!widget || !widget->isVisible()) return nullptr;
   point = widget->rect().center();
@@ -314,7 +314,7 @@ void Run::Perform(const Step& step) {
       break;
     }
     case Act::Type: {
-      QLineEdit* edit = step.control == Control::FilmEdit ? windows_->FilmForm().controls().namedit : c.Filnam;
+      QLineEdit* edit = step.control == Control::FilmEdit ? windows_->FileManager().controls().namedit : c.Filnam;
       if (!edit->isVisible() || !edit->window()->isEnabled()) break;
       edit->setFocus(Qt::MouseFocusReason);
       edit->selectAll();
@@ -345,7 +345,7 @@ void Run::Perform(const Step& step) {
       if (QWindow* handle = Browser().windowHandle()) handle->close();
       break;
     case Act::CloseSecondary:
-      for (QWidget* window : {static_cast<QWidget*>(&windows_->FilmForm()), static_cast<QWidget*>(&windows_->aboutform())})
+      for (QWidget* window : {static_cast<QWidget*>(&windows_->FileManager()), static_cast<QWidget*>(&windows_->SmallWindow())})
         if (window->isVisible() && window->windowHandle()) window->windowHandle()->close();
       break;
   }
@@ -366,15 +366,15 @@ std::string Text(const QColor& value) { return value.name().toStdString(); }
 
 std::string Run::Check() {
   const ui::BrowserControls& c = C();
-  const bool filmUp = windows_->FilmForm().isVisible();
-  const bool smallUp = windows_->aboutform().isVisible();
+  const bool filmUp = windows_->FileManager().isVisible();
+  const bool smallUp = windows_->SmallWindow().isVisible();
   if (filmUp && smallUp) return "both secondary windows are up\n";
   EXPECT_SAME("browser takes input", Browser().isEnabled(), !(filmUp || smallUp));
   if (filmUp) {
-    if (std::string breach = CheckSecondary(windows_->FilmForm()); !breach.empty()) return breach;
+    if (std::string breach = CheckSecondary(windows_->FileManager()); !breach.empty()) return breach;
   }
   if (smallUp) {
-    if (std::string breach = CheckSecondary(windows_->aboutform()); !breach.empty()) return breach;
+    if (std::string breach = CheckSecondary(windows_->SmallWindow()); !breach.empty()) return breach;
   }
 
   const int row = c.Listbox->currentRow();
@@ -479,9 +479,9 @@ std::string Run::CheckSecondary(QWidget& window) {
 std::string Run::CheckWhatOpened(const std::string& shown, bool filmBefore, bool smallBefore,
                                  std::size_t openedBefore) {
   if (opened_.size() > openedBefore) EXPECT_SAME("the file Open handed on", opened_.back(), shown);
-  if (!filmBefore && windows_->FilmForm().isVisible())
-    EXPECT_SAME("the file manager's file", windows_->FilmForm().request().SourcePath, shown);
-  ui::Taboutform& small = windows_->aboutform();
+  if (!filmBefore && windows_->FileManager().isVisible())
+    EXPECT_SAME("the file manager's file", windows_->FileManager().request().SourcePath, shown);
+  ui::Taboutform& small = windows_->SmallWindow();
   if (!smallBefore && small.isVisible() && small.windowTitle() == QStringLiteral("Tarvik Additional Information"))
     EXPECT_SAME("the information window's file", small.lab2()->text(), ui::BaseNameText(shown));
   // A double click chooses its file with its first press, before the zoom view opens.

@@ -29,7 +29,7 @@ class ReactivationTest : public BrowserTest {
     for (const char* name : {"m1.pud", "m2.pud", "m3.pud", "m4.pud", "m5.pud"}) Write(name, SeaScenarioWithRedUnit());
     StartBrowser();
   }
-  ui::TReselectRequest& Reselect() { return Windows().Reselect(); }
+  ui::ReselectRequest& Reselect() { return Windows().Reselect(); }
 };
 
 TEST_F(ReactivationTest, AtStartNothingIsChosenAndThePlaceholderStays) {

@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
   bool saved = true;
   {
     tarvik::ui::ProgramWindows windows;
-    tarvik::ui::TOpenWar& browser = windows.OpenWar();
+    tarvik::ui::TOpenWar& browser = windows.Browser();
     windows.ShowMainWindow();
     QTest::qWaitForWindowActive(&browser);
     tarvik::ui::FileListBox& list = *browser.controls().Listbox;

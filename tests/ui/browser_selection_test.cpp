@@ -292,7 +292,7 @@ TEST(BrowserOnTheFakeFileSystem, ListsAndReadsTheFilesOfAFakeFolder) {
   fileSystem.AddFile("/fake/maps/notes.txt", {std::byte{1}});
   fileSystem.AddDirectory("/fake/maps/more");
   TUserFileInfo info;
-  ui::TReselectRequest reselect;
+  ui::ReselectRequest reselect;
   ui::TOpenWar window(info, reselect, fileSystem);
   const ui::BrowserControls& c = window.controls();
   window.show();

@@ -99,10 +99,10 @@ TEST_F(BrowserStartTest, TheWindowHasItsCaptionSizeAndLook) {
 
 TEST_F(BrowserStartTest, TheSecondaryWindowsExistHiddenWithTheirOwnCaptions) {
   EXPECT_TRUE(Window().isVisible());
-  EXPECT_FALSE(Windows().FilmForm().isVisible());
-  EXPECT_FALSE(Windows().aboutform().isVisible());
-  EXPECT_EQ(Windows().FilmForm().windowTitle(), QStringLiteral("Tarvik File Manager"));
-  EXPECT_EQ(Windows().aboutform().windowTitle(), QStringLiteral("Tarvik "));
+  EXPECT_FALSE(Windows().FileManager().isVisible());
+  EXPECT_FALSE(Windows().SmallWindow().isVisible());
+  EXPECT_EQ(Windows().FileManager().windowTitle(), QStringLiteral("Tarvik File Manager"));
+  EXPECT_EQ(Windows().SmallWindow().windowTitle(), QStringLiteral("Tarvik "));
 }
 
 TEST_F(BrowserStartTest, StartsWithThePlaceholderAndTheStartTexts) {

@@ -57,15 +57,15 @@ class CommandsTest : public BrowserTest {
     StartBrowser();
   }
 
-  ui::TFilmForm& Film() { return Windows().FilmForm(); }
-  ui::Taboutform& Small() { return Windows().aboutform(); }
+  ui::TFilmForm& Film() { return Windows().FileManager(); }
+  ui::Taboutform& Small() { return Windows().SmallWindow(); }
   ui::BrowserCommands& Commands() { return Windows().Commands(); }
   ui::FileListBox& List() { return *C().Listbox; }
   const ui::BrowserPopupMenu& Menu() { return Window().popupMenu(); }
 
   Opened WhatOpened() {
     if (Film().isVisible()) {
-      const ui::TFilmRequest& r = Film().request();
+      const ui::FilmRequest& r = Film().request();
       if (r.DeleteRequested) return Opened::Delete;
       if (r.CopyRequested) return Opened::Copy;
       if (r.RenameRequested) return Opened::Rename;
@@ -363,7 +363,7 @@ std::filesystem::path WriteMapsBesideStart(const TempDir& dir) {
 class StartPathTest : public ::testing::Test {
  protected:
 
-  ui::TOpenWar& Window() { return windows_.OpenWar(); }
+  ui::TOpenWar& Window() { return windows_.Browser(); }
   const ui::BrowserControls& C() { return Window().controls(); }
   std::string Maps() const { return (dir_.Path() / "maps").string(); }
 

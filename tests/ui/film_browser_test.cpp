@@ -31,7 +31,7 @@ class FilmFromBrowserTest : public BrowserTest {
     StartBrowser();
   }
 
-  ui::TFilmForm& Film() { return Windows().FilmForm(); }
+  ui::TFilmForm& Film() { return Windows().FileManager(); }
   const ui::FilmControls& F() { return Film().controls(); }
 
   /// The dialog has come up over the disabled browser.

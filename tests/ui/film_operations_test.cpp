@@ -36,13 +36,13 @@ class FilmOperationsTest : public ::testing::Test {
     fs_.AddDirectory("/backup");
   }
 
-  TFilmOutcome Run(FilmMode mode, const std::string& path, const TFilmChoice& choice = {}) {
+  FilmOutcome Run(FilmMode mode, const std::string& path, const FilmChoice& choice = {}) {
     RecordRequest(request_, mode, path);
     if (mode == FilmMode::Attributes) request_.FileAttrs = fs_.GetFileAttributes(path);
     return CarryOut(request_, choice, fs_);
   }
 
-  TFilmOutcome RunExtended(FilmMode mode, const std::string& path, const TFilmChoice& choice) {
+  FilmOutcome RunExtended(FilmMode mode, const std::string& path, const FilmChoice& choice) {
     RecordRequest(request_, mode, path);
     request_.ExtendedTarget = true;
     return CarryOut(request_, choice, fs_);
@@ -57,17 +57,17 @@ class FilmOperationsTest : public ::testing::Test {
     return state;
   }
 
-  static TFilmChoice Typed(const std::string& text) { return {text, "/backup", 0, ""}; }
-  static TFilmChoice InDirectory(const std::string& directory, const std::string& name = {}) {
+  static FilmChoice Typed(const std::string& text) { return {text, "/backup", 0, ""}; }
+  static FilmChoice InDirectory(const std::string& directory, const std::string& name = {}) {
     return {name, directory, 0, ""};
   }
 
   platform::MemoryFileSystem fs_;
-  TFilmRequest request_;
+  FilmRequest request_;
 };
 
 TEST_F(FilmOperationsTest, DeleteRemovesTheFileAndBeeps) {
-  const TFilmOutcome outcome = Run(FilmMode::Delete, "/maps/A.PUD");
+  const FilmOutcome outcome = Run(FilmMode::Delete, "/maps/A.PUD");
   EXPECT_TRUE(outcome.Beep);
   EXPECT_EQ(outcome.Warning, "");
   EXPECT_FALSE(fs_.FileExists("/maps/A.PUD"));
@@ -77,7 +77,7 @@ TEST_F(FilmOperationsTest, DeleteRemovesTheFileAndBeeps) {
 TEST_F(FilmOperationsTest, DeleteOfAReadOnlyFileIsRefused) {
   fs_.Find("/maps/A.PUD")->attributes = attr::kReadOnly | attr::kArchive;
   const auto before = State();
-  const TFilmOutcome outcome = Run(FilmMode::Delete, "/maps/A.PUD");
+  const FilmOutcome outcome = Run(FilmMode::Delete, "/maps/A.PUD");
   EXPECT_FALSE(outcome.Beep);
   EXPECT_EQ(outcome.Warning, "Could not DELETE A.PUD");
   EXPECT_EQ(State(), before);
@@ -94,7 +94,7 @@ TEST_F(FilmOperationsTest, PlainCopyResolvesTheTypedPathFromTheSourceDirectory) 
       {"/backup/ABS.PUD", "/backup/ABS.PUD"},
   };
   for (const auto& c : cases) {
-    const TFilmOutcome outcome = Run(FilmMode::Copy, "/maps/A.PUD", Typed(c.typed));
+    const FilmOutcome outcome = Run(FilmMode::Copy, "/maps/A.PUD", Typed(c.typed));
     EXPECT_TRUE(outcome.Beep) << c.typed;
     ASSERT_NE(fs_.Find(c.made), nullptr) << c.typed;
     EXPECT_EQ(fs_.Find(c.made)->bytes, fs_.Find("/maps/A.PUD")->bytes) << c.typed;
@@ -110,7 +110,7 @@ TEST_F(FilmOperationsTest, PlainCopyRefusalsChangeNothing) {
                          tooLongPath.c_str()};
   const auto before = State();
   for (const char* text : typed) {
-    const TFilmOutcome outcome = Run(FilmMode::Copy, "/maps/A.PUD", Typed(text));
+    const FilmOutcome outcome = Run(FilmMode::Copy, "/maps/A.PUD", Typed(text));
     EXPECT_FALSE(outcome.Beep) << text;
     EXPECT_EQ(outcome.Warning, std::string("Could not COPY  A.PUD  to  ") + text);
     EXPECT_EQ(State(), before) << text;
@@ -119,14 +119,14 @@ TEST_F(FilmOperationsTest, PlainCopyRefusalsChangeNothing) {
 
 TEST_F(FilmOperationsTest, ExtendedCopyOntoItselfNamesThePathTwice) {
   const auto before = State();
-  const TFilmOutcome outcome = RunExtended(FilmMode::Copy, "/maps/A.PUD", InDirectory("/maps", "A.PUD"));
+  const FilmOutcome outcome = RunExtended(FilmMode::Copy, "/maps/A.PUD", InDirectory("/maps", "A.PUD"));
   EXPECT_EQ(outcome.Warning, "Could not COPY \r\r/maps/A.PUD\r\rto /maps/A.PUD");
   EXPECT_EQ(State(), before);
 }
 
 TEST_F(FilmOperationsTest, ExtendedCopyIntoTheRootJoinsWithOneSeparator) {
   fs_.AddFile("/maps/R.PUD", Bytes(10, 3));
-  const TFilmOutcome outcome = RunExtended(FilmMode::Copy, "/maps/R.PUD", InDirectory("/", "R.PUD"));
+  const FilmOutcome outcome = RunExtended(FilmMode::Copy, "/maps/R.PUD", InDirectory("/", "R.PUD"));
   EXPECT_TRUE(outcome.Beep);
   EXPECT_TRUE(fs_.FileExists("/R.PUD"));
 }
@@ -135,7 +135,7 @@ TEST_F(FilmOperationsTest, CopyOntoAFullDiskLeavesNothingBehind) {
   fs_.FillDiskAfter(600);  // 500 bytes in use; a copy of 300 does not fit
   const auto before = State();
   EXPECT_EQ(Run(FilmMode::Copy, "/maps/A.PUD", Typed("A.bak")).Warning, "Could not COPY  A.PUD  to  A.bak");
-  const TFilmOutcome moved = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
+  const FilmOutcome moved = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
   EXPECT_EQ(moved.Warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /backup");
   EXPECT_EQ(State(), before);
 }
@@ -151,14 +151,14 @@ TEST_F(FilmOperationsTest, CopyAndMoveOfAFileLockedByAnotherProgramChangeNothing
 
 TEST_F(FilmOperationsTest, AMoveWhoseSourceVanishesMakesNoTarget) {
   fs_.Find("/maps/A.PUD")->vanishesOnOpen = true;
-  const TFilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
+  const FilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
   EXPECT_EQ(outcome.Warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /backup");
   EXPECT_FALSE(fs_.FileExists("/backup/A.PUD"));
 }
 
 TEST_F(FilmOperationsTest, RenameKeepsTheFileInItsDirectoryAndReselectsTheNewName) {
   const auto bytes = fs_.Find("/maps/A.PUD")->bytes;
-  const TFilmOutcome outcome = Run(FilmMode::Rename, "/maps/A.PUD", Typed("NEW.PUD"));
+  const FilmOutcome outcome = Run(FilmMode::Rename, "/maps/A.PUD", Typed("NEW.PUD"));
   EXPECT_TRUE(outcome.Beep);
   EXPECT_EQ(outcome.ReselectPath, "/maps/NEW.PUD");
   EXPECT_FALSE(fs_.FileExists("/maps/A.PUD"));
@@ -171,7 +171,7 @@ TEST_F(FilmOperationsTest, RenameRefusalsChangeNothing) {
   const char* names[] = {"B.PUD", "", ".", "..", "sub/X.PUD", "../backup/X.PUD", "/backup/X.PUD"};
   const auto before = State();
   for (const char* name : names) {
-    const TFilmOutcome outcome = Run(FilmMode::Rename, "/maps/A.PUD", Typed(name));
+    const FilmOutcome outcome = Run(FilmMode::Rename, "/maps/A.PUD", Typed(name));
     EXPECT_FALSE(outcome.Beep) << name;
     EXPECT_EQ(outcome.Warning, std::string("Could not RENAME  A.PUD\ron \"") + name + "\"");
     EXPECT_EQ(outcome.ReselectPath, "/maps/A.PUD") << name;
@@ -182,7 +182,7 @@ TEST_F(FilmOperationsTest, RenameRefusalsChangeNothing) {
 TEST_F(FilmOperationsTest, MoveCopiesThenDeletesKeepingBytesAndAttributes) {
   fs_.Find("/maps/A.PUD")->attributes = attr::kHidden | attr::kSystem | attr::kArchive;
   const FileState moved{fs_.Find("/maps/A.PUD")->bytes, fs_.Find("/maps/A.PUD")->attributes};
-  const TFilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
+  const FilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
   EXPECT_TRUE(outcome.Beep);
   EXPECT_EQ(outcome.Warning, "");
   EXPECT_FALSE(fs_.FileExists("/maps/A.PUD"));
@@ -192,7 +192,7 @@ TEST_F(FilmOperationsTest, MoveCopiesThenDeletesKeepingBytesAndAttributes) {
 
 TEST_F(FilmOperationsTest, MoveWithoutChangingTheDirectoryTargetsTheFileItself) {
   const auto before = State();
-  const TFilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/maps"));
+  const FilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/maps"));
   EXPECT_EQ(outcome.Warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /maps");
   EXPECT_EQ(State(), before);
 }
@@ -200,7 +200,7 @@ TEST_F(FilmOperationsTest, MoveWithoutChangingTheDirectoryTargetsTheFileItself) 
 // The copy stands; the source that cannot be deleted stays too.
 TEST_F(FilmOperationsTest, MoveOfAReadOnlyFileLeavesItAtBothPlaces) {
   fs_.Find("/maps/A.PUD")->attributes = attr::kReadOnly | attr::kArchive;
-  const TFilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
+  const FilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
   EXPECT_FALSE(outcome.Beep);
   EXPECT_EQ(outcome.Warning, "Could not MOVE ->D  A.PUD\r\rfrom /maps\r\rto /backup");
   EXPECT_EQ(outcome.ReselectPath, "/maps/A.PUD");
@@ -224,7 +224,7 @@ TEST_F(FilmOperationsTest, ExtendedMoveGivesTheTypedNameAndReportsEitherStep) {
 // Unticking Read Only clears that bit alone; there is never a beep or a warning.
 TEST_F(FilmOperationsTest, AttributesChangeTheTickedBitsAndKeepTheRest) {
   fs_.Find("/maps/A.PUD")->attributes = attr::kReadOnly | attr::kHidden | attr::kArchive;
-  const TFilmOutcome outcome =
+  const FilmOutcome outcome =
       Run(FilmMode::Attributes, "/maps/A.PUD", {"", "", attr::kHidden | attr::kArchive, "/maps/B.PUD"});
   EXPECT_FALSE(outcome.Beep);
   EXPECT_EQ(outcome.Warning, "");
@@ -257,14 +257,14 @@ TEST_F(FilmOperationsTest, AttributesWriteNothingUnreadOrUnchanged) {
 
 TEST_F(FilmOperationsTest, AFailedAttributeChangePassesInSilence) {
   fs_.Find("/maps/A.PUD")->attributeChangeFails = true;
-  const TFilmOutcome outcome = Run(FilmMode::Attributes, "/maps/A.PUD", {"", "", attr::kReadOnly, "/maps/A.PUD"});
+  const FilmOutcome outcome = Run(FilmMode::Attributes, "/maps/A.PUD", {"", "", attr::kReadOnly, "/maps/A.PUD"});
   EXPECT_FALSE(outcome.Beep);
   EXPECT_EQ(outcome.Warning, "");
   EXPECT_EQ(fs_.Find("/maps/A.PUD")->attributes, attr::kArchive);
 }
 
 TEST(FilmRequestTest, EachModeRecordsItsFlagAloneAndItsSourceDirectory) {
-  TFilmRequest request;
+  FilmRequest request;
   request.ExtendedTarget = true;
   RecordRequest(request, FilmMode::Move, "/maps/A.PUD");
   EXPECT_TRUE(request.MoveRequested);

@@ -71,7 +71,7 @@ class Sequence {
       const std::size_t leftoversBefore = LeftoversOf(fs_).size();
       cleanupFailed_ = false;
 
-      const ui::TFilmOutcome outcome = CarryOutStep(step, fs_);
+      const ui::FilmOutcome outcome = CarryOutStep(step, fs_);
       ++tally.steps;
       tally.successes += outcome.Beep ? 1 : 0;
       Expect(step, outcome);
@@ -140,7 +140,7 @@ class Sequence {
   }
 
   /// Brings the model up to what the outcome reports.
-  void Expect(const FilmStep& step, const ui::TFilmOutcome& outcome) {
+  void Expect(const FilmStep& step, const ui::FilmOutcome& outcome) {
     const std::optional<FileContent>& source = source_;
     const bool copied = outcome.Beep || outcome.Warning.find("->D") != std::string::npos;
     switch (step.mode) {

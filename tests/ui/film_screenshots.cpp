@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
   tarvik::platform::PosixFileSystem fileSystem;
   fileSystem.SetFileAttributes(castle.string(), tarvik::platform::attr::kHidden | tarvik::platform::attr::kArchive);
 
-  tarvik::ui::TReselectRequest reselect;
+  tarvik::ui::ReselectRequest reselect;
   TFilmForm form(reselect, fileSystem);
   const std::string path = castle.string();
   bool saved = true;

@@ -31,10 +31,10 @@ std::ostream& operator<<(std::ostream& out, const FilmStep& step) {
   return out;
 }
 
-ui::TFilmOutcome CarryOutStep(const FilmStep& step, platform::FileSystem& fileSystem) {
-  ui::TFilmRequest request;
+ui::FilmOutcome CarryOutStep(const FilmStep& step, platform::FileSystem& fileSystem) {
+  ui::FilmRequest request;
   ui::RecordRequest(request, step.mode, step.source);
-  ui::TFilmChoice choice;
+  ui::FilmChoice choice;
   switch (step.mode) {
     case ui::FilmMode::Copy: choice.EditText = step.target; break;
     case ui::FilmMode::Rename: choice.EditText = FileNameOf(step.target); break;

@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& out, const FilmStep& step);
 
 /// Carries the step out through the dialog's file work, as OK would: a copy typed as an
 /// absolute path, a move with Special (folder and name), a rename by its bare name.
-ui::TFilmOutcome CarryOutStep(const FilmStep& step, platform::FileSystem& fileSystem);
+ui::FilmOutcome CarryOutStep(const FilmStep& step, platform::FileSystem& fileSystem);
 
 /// What a user sees of one file.
 struct FileContent {

@@ -57,7 +57,7 @@ class FilmDialogTest : public ::testing::Test {
   TempDir dir_;
   QWidget browser_;
   std::string selection_;  ///< the browser list's current file, as the dialog asks for it
-  ui::TReselectRequest reselect_;
+  ui::ReselectRequest reselect_;
   MessageRecorder messages_;
   int beeps_ = 0;
   platform::PosixFileSystem fs_;

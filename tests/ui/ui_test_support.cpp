@@ -54,7 +54,7 @@ std::string BrowserTest::Write(const std::string& name, const std::vector<std::b
 void BrowserTest::StartBrowser() {
   windows_ = std::make_unique<ui::ProgramWindows>();
   windows_->ShowMainWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&windows_->OpenWar()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&windows_->Browser()));
 }
 
 void BrowserTest::Refresh() { C().Listbox->refresh(); }
@@ -64,7 +64,7 @@ void BrowserTest::Click(const std::string& name) {
 }
 
 void BrowserTest::VisitSecondaryWindow() {
-  QWidget& secondary = windows_->aboutform();
+  QWidget& secondary = windows_->SmallWindow();
   Window().setEnabled(false);
   secondary.show();
   secondary.activateWindow();
@@ -75,8 +75,8 @@ void BrowserTest::VisitSecondaryWindow() {
   QTest::qWait(0);  // a return to an already active window is delivered from the event loop
 }
 
-ui::TOpenWar& BrowserTest::Window() { return windows_->OpenWar(); }
+ui::TOpenWar& BrowserTest::Window() { return windows_->Browser(); }
 
-const ui::BrowserControls& BrowserTest::C() { return windows_->OpenWar().controls(); }
+const ui::BrowserControls& BrowserTest::C() { return windows_->Browser().controls(); }
 
 }  // namespace tarvik::test

@@ -36,7 +36,7 @@ std::string Raw(const QString& shown) { return QFile::encodeName(shown).toStdStr
 
 }  // namespace
 
-TFilmForm::TFilmForm(TReselectRequest& reselect, platform::FileSystem& fileSystem, QWidget* parent)
+TFilmForm::TFilmForm(ReselectRequest& reselect, platform::FileSystem& fileSystem, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       reselect_(reselect),
@@ -137,7 +137,7 @@ void TFilmForm::ShowAttributes() {
 }
 
 std::string TFilmForm::OpeningLabel(FilmMode mode) const {
-  const TFilmRequest& r = request_;
+  const FilmRequest& r = request_;
   switch (mode) {
     case FilmMode::Delete: return DeleteQuestion(r.SourceName);
     case FilmMode::Copy: return CopyQuestion(r.SourceName);
@@ -150,8 +150,8 @@ std::string TFilmForm::OpeningLabel(FilmMode mode) const {
 
 void TFilmForm::doit() {
   if (!requestOpen_) return;  // a second Enter after the request was carried out
-  const TFilmChoice choice{EditText(), c_.dirbox->directory(), TickedAttributes(), BrowserSelection()};
-  const TFilmOutcome outcome = CarryOut(request_, choice, fileSystem_);
+  const FilmChoice choice{EditText(), c_.dirbox->directory(), TickedAttributes(), BrowserSelection()};
+  const FilmOutcome outcome = CarryOut(request_, choice, fileSystem_);
   if (outcome.Beep) desktop::Beep();
   if (!outcome.Warning.empty()) desktop::ShowMessageBox(kWarningCaption, Shown(outcome.Warning));
   reselect_.ReselectPath = outcome.ReselectPath;
@@ -175,7 +175,7 @@ void TFilmForm::specf() {
 }
 
 void TFilmForm::chanlab() {
-  const TFilmRequest& r = request_;
+  const FilmRequest& r = request_;
   const std::string& directory = c_.dirbox->directory();
   if (r.MoveRequested && r.ExtendedTarget)
     SetLabel(ExtendedMoveLabel(r.SourcePath, ExtendedTargetPath(directory, EditText())));

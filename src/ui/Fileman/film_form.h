@@ -25,7 +25,7 @@ class TFilmForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFilmForm(TReselectRequest& reselect,
+  explicit TFilmForm(ReselectRequest& reselect,
                      platform::FileSystem& fileSystem = platform::RealFileSystem(),
                      QWidget* parent = nullptr);
   ~TFilmForm() override;
@@ -52,7 +52,7 @@ class TFilmForm : public QWidget {
   void chanlab();
 
   const FilmControls& controls() const { return c_; }
-  const TFilmRequest& request() const { return request_; }
+  const FilmRequest& request() const { return request_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,10 +77,10 @@ class TFilmForm : public QWidget {
   std::uint32_t TickedAttributes() const;
   std::string BrowserSelection() const;
 
-  TReselectRequest& reselect_;
+  ReselectRequest& reselect_;
   platform::FileSystem& fileSystem_;
   FilmControls c_;
-  TFilmRequest request_;
+  FilmRequest request_;
   std::string editText_;
   SecondaryWindow* secondary_ = nullptr;
   std::function<std::string()> browserSelection_;

@@ -16,7 +16,7 @@ bool NamesAFile(std::string_view path) {
 }
 
 // The beep on success, the warning otherwise.
-void Report(TFilmOutcome& outcome, bool succeeded, std::string warning) {
+void Report(FilmOutcome& outcome, bool succeeded, std::string warning) {
   outcome.Beep = succeeded;
   if (!succeeded) outcome.Warning = std::move(warning);
 }
@@ -27,14 +27,14 @@ bool CopyToNewFile(platform::FileSystem& fileSystem, const std::string& from, co
   return NamesAFile(to) && fileSystem.CopyFile(from, to);
 }
 
-void DeleteSource(const TFilmRequest& request, platform::FileSystem& fileSystem, TFilmOutcome& outcome) {
+void DeleteSource(const FilmRequest& request, platform::FileSystem& fileSystem, FilmOutcome& outcome) {
   Report(outcome, fileSystem.DeleteFile(request.SourcePath), CouldNotDelete(request.SourceName));
 }
 
 // Without Special the typed text is a path taken from the source's own directory (a bare
 // name puts the copy beside it); an absolute path stands as it is.
-void CopySource(const TFilmRequest& request, const TFilmChoice& choice, platform::FileSystem& fileSystem,
-                TFilmOutcome& outcome) {
+void CopySource(const FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem,
+                FilmOutcome& outcome) {
   if (request.ExtendedTarget) {
     const std::string target = ExtendedTargetPath(choice.ListDirectory, choice.EditText);
     Report(outcome, CopyToNewFile(fileSystem, request.SourcePath, target),
@@ -49,8 +49,8 @@ void CopySource(const TFilmRequest& request, const TFilmChoice& choice, platform
 
 // The new name stays in the file's own directory: a text with a separator in it (which
 // the edit's filter keeps out) or one that names no file is refused before any call.
-void RenameSource(const TFilmRequest& request, const TFilmChoice& choice, platform::FileSystem& fileSystem,
-                  TFilmOutcome& outcome) {
+void RenameSource(const FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem,
+                  FilmOutcome& outcome) {
   const std::string& name = choice.EditText;
   const bool bareName = NamesAFile(name) && name.find(platform::kPathSeparator) == std::string::npos;
   const std::string renamed = request.SourceDir + name;
@@ -61,8 +61,8 @@ void RenameSource(const TFilmRequest& request, const TFilmChoice& choice, platfo
 
 // A copy, complete and on disk, then the delete of the source: a failure of either step
 // leaves the file where it was.
-void MoveSource(const TFilmRequest& request, const TFilmChoice& choice, platform::FileSystem& fileSystem,
-                TFilmOutcome& outcome) {
+void MoveSource(const FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem,
+                FilmOutcome& outcome) {
   const std::string target = request.ExtendedTarget
                                  ? ExtendedTargetPath(choice.ListDirectory, choice.EditText)
                                  : ExtendedTargetPath(choice.ListDirectory, request.SourceName);
@@ -81,8 +81,8 @@ void MoveSource(const TFilmRequest& request, const TFilmChoice& choice, platform
 // No beep and no warning either way. A word that could not be read is never written back,
 // and a word the user left as it was is not written at all: the write would replace what
 // other programs keep beside the bits in the extended attribute.
-void ChangeAttributes(TFilmRequest& request, const TFilmChoice& choice, platform::FileSystem& fileSystem,
-                      TFilmOutcome& outcome) {
+void ChangeAttributes(FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem,
+                      FilmOutcome& outcome) {
   outcome.ReselectPath = choice.BrowserSelection;
   if (request.FileAttrs == platform::attr::kInvalid) return;
   const std::uint32_t changed =
@@ -102,8 +102,8 @@ std::string ExtendedTargetPath(const std::string& listDirectory, const std::stri
 
 // The browser goes back to the file the request was about: the one that stays after a
 // copy or a failure, or whose place a deleted or moved file leaves.
-TFilmOutcome CarryOut(TFilmRequest& request, const TFilmChoice& choice, platform::FileSystem& fileSystem) {
-  TFilmOutcome outcome;
+FilmOutcome CarryOut(FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem) {
+  FilmOutcome outcome;
   outcome.ReselectPath = request.SourcePath;
   if (request.DeleteRequested) DeleteSource(request, fileSystem, outcome);
   if (request.CopyRequested) CopySource(request, choice, fileSystem, outcome);

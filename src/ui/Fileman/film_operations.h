@@ -10,7 +10,7 @@ namespace tarvik::ui {
 
 /// What `doit` reads besides the request: the dialog's controls when OK is pressed, and
 /// the browser's current selection.
-struct TFilmChoice {
+struct FilmChoice {
   /// The edit's text as raw path bytes.
   std::string EditText;
   /// The directory list's directory: no trailing separator except at the root.
@@ -22,7 +22,7 @@ struct TFilmChoice {
 };
 
 /// What the operation came to, for the dialog to signal and hand to the browser.
-struct TFilmOutcome {
+struct FilmOutcome {
   bool Beep = false;
   /// The warning to show (raw bytes, carriage returns between lines); empty for none.
   std::string Warning;
@@ -37,6 +37,6 @@ std::string ExtendedTargetPath(const std::string& listDirectory, const std::stri
 /// Carries out the one request on the file system: the file work of `doit`. Makes the
 /// platform call (copy then delete for a move), never replaces or half-writes a file, and
 /// says what to signal. Writes `FileAttrs` in attributes mode.
-TFilmOutcome CarryOut(TFilmRequest& request, const TFilmChoice& choice, platform::FileSystem& fileSystem);
+FilmOutcome CarryOut(FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem);
 
 }  // namespace tarvik::ui

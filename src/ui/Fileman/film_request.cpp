@@ -5,7 +5,7 @@
 namespace tarvik::ui {
 
 // The delete mode leaves `SourceDir` as the last request had it.
-void RecordRequest(TFilmRequest& request, FilmMode mode, const std::string& path) {
+void RecordRequest(FilmRequest& request, FilmMode mode, const std::string& path) {
   request.SourcePath = path;
   request.SourceName = platform::FileNameOf(path);
   if (mode == FilmMode::Move)

@@ -18,7 +18,7 @@ enum class FilmMode { Delete, Copy, Rename, Move, Attributes };
 /// Exactly one of the five mode flags is true after an entry operation. `ExtendedTarget`
 /// becomes true only through the Special button, in copy or move mode: the target is then
 /// the directory chosen in the directory list joined with the name typed in the edit.
-struct TFilmRequest {
+struct FilmRequest {
   bool DeleteRequested = false;
   bool CopyRequested = false;
   bool MoveRequested = false;
@@ -37,7 +37,7 @@ struct TFilmRequest {
 
 /// Records a new request for `mode` on the file at `path`: the source, the mode's flag
 /// alone, no extended target. `FileAttrs` is left to the attributes mode, which reads it.
-void RecordRequest(TFilmRequest& request, FilmMode mode, const std::string& path);
+void RecordRequest(FilmRequest& request, FilmMode mode, const std::string& path);
 
 /// The attribute bits the dialog shows as check boxes; every other bit is kept as read.
 inline constexpr std::uint32_t kDialogAttributeBits =

@@ -8,7 +8,7 @@ namespace tarvik::ui {
 /// browser next becomes active, and whether the file manager has just set it. One exists
 /// for the whole run, empty and false at start; the browser clears the flag whenever it
 /// reads it.
-struct TReselectRequest {
+struct ReselectRequest {
   std::string ReselectPath;
   bool ReselectPathSet = false;
 };

@@ -37,7 +37,7 @@ constexpr std::uint32_t kListedAttributes =
 
 }  // namespace
 
-TOpenWar::TOpenWar(TUserFileInfo& info, TReselectRequest& reselect, platform::FileSystem& fileSystem,
+TOpenWar::TOpenWar(TUserFileInfo& info, ReselectRequest& reselect, platform::FileSystem& fileSystem,
                    QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

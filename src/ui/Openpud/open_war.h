@@ -24,7 +24,7 @@ class TOpenWar : public QWidget {
  public:
   /// The window lists and reads its files in `fileSystem`: the machine's own, or a fake in
   /// tests.
-  TOpenWar(TUserFileInfo& info, TReselectRequest& reselect,
+  TOpenWar(TUserFileInfo& info, ReselectRequest& reselect,
            platform::FileSystem& fileSystem = platform::RealFileSystem(), QWidget* parent = nullptr);
   ~TOpenWar() override;
 
@@ -61,7 +61,7 @@ class TOpenWar : public QWidget {
   void ConnectHandlers();
 
   TUserFileInfo& info_;
-  TReselectRequest& reselect_;
+  ReselectRequest& reselect_;
   BrowserControls controls_;
   BrowserPopupMenu popup_;
   std::unique_ptr<MinimapFrame> frame_;

@@ -42,7 +42,7 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 SelectionFlow::SelectionFlow(const BrowserControls& controls, MinimapFrame& frame,
-                             TUserFileInfo& info, TReselectRequest& reselect,
+                             TUserFileInfo& info, ReselectRequest& reselect,
                              platform::FileSystem& fileSystem)
     : c_(controls), frame_(frame), info_(info), reselect_(reselect), fileSystem_(fileSystem) {}
 

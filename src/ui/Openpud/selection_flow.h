@@ -22,7 +22,7 @@ class MinimapFrame;
 class SelectionFlow final : public TReadListener {
  public:
   SelectionFlow(const BrowserControls& controls, MinimapFrame& frame, TUserFileInfo& info,
-                TReselectRequest& reselect,
+                ReselectRequest& reselect,
                 platform::FileSystem& fileSystem = platform::RealFileSystem());
 
   /// Reads the file list's current file.
@@ -61,7 +61,7 @@ class SelectionFlow final : public TReadListener {
   const BrowserControls& c_;
   MinimapFrame& frame_;
   TUserFileInfo& info_;
-  TReselectRequest& reselect_;
+  ReselectRequest& reselect_;
   platform::FileSystem& fileSystem_;
 };
 
