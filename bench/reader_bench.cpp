@@ -105,10 +105,13 @@ class RatioReporter final : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
+      // With repetitions the table takes their median, else the one run.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
       const auto slash = name.find('/');
-      times_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
+      auto& time = times_[name.substr(slash + 1)][name.substr(0, slash)];
+      if (median || !time) time = run.GetAdjustedCPUTime();
     }
   }
 
@@ -119,13 +122,14 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     for (const auto& [file, byKind] : times_) {
       const auto plain = byKind.find("PlainRead"), full = byKind.find("ReadAndRender");
       if (plain == byKind.end() || full == byKind.end()) continue;
-      std::printf("%-36s %11.1f us %11.1f us %8.2f\n", file.c_str(), plain->second / 1000,
-                  full->second / 1000, full->second / plain->second);
+      const double plainTime = *plain->second, fullTime = *full->second;
+      std::printf("%-36s %11.1f us %11.1f us %8.2f\n", file.c_str(), plainTime / 1000,
+                  fullTime / 1000, fullTime / plainTime);
     }
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> times_;
+  std::map<std::string, std::map<std::string, std::optional<double>>> times_;
 };
 
 std::filesystem::path MakeScratchFolder() {

@@ -53,6 +53,7 @@ Examination Examine(const std::string& path, platform::FileSystem& fileSystem,
                     const TUserFileInfo& record, Drawing drawing, Identify identify) {
   Examination examination;
   examination.path = path;
+  examination.calls.reserve(8);  // the three panels, a drawing, the verdict and a few warnings
   examination.info = record;
   RecordingListener listener(examination, drawing, identify);
   try {

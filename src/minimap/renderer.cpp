@@ -9,7 +9,8 @@
 //
 // The pictures are drawn in their final 128 × 128 size in one pass: pixel u of a row or
 // column shows map cell u × side / 128, so a smaller map repeats its cells as it is drawn
-// and a unit covers the pixels of the cells under it. Each block of bytes is checked
+// and a unit covers the pixels of the cells under it. Each terrain row is written into the
+// terrain and the combined picture at once (terrain_rows.h). Each block of bytes is checked
 // against the file's end once, before the loop that reads it.
 #include "minimap/renderer.h"
 
@@ -17,11 +18,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "core/byte_reader.h"
 #include "minimap/palette.h"
-#include "minimap/terrain_classes.h"
+#include "minimap/terrain_rows.h"
 #include "platform/read_error.h"
 
 namespace tarvik {
@@ -39,7 +39,12 @@ struct Unit {
   int x, y;
   std::uint8_t type, owner;
   std::uint16_t amount;
+  int colourIndex;  ///< UnitColourIndex of type and owner
 };
+
+Unit MakeUnit(int x, int y, std::uint8_t type, std::uint8_t owner, std::uint16_t amount) {
+  return {x, y, type, owner, amount, UnitColourIndex(type, owner)};
+}
 
 /// Little-endian 16-bit number at `at`, inside a block already checked.
 std::uint16_t U16At(const std::byte* at) {
@@ -54,8 +59,11 @@ class CellScale {
  public:
   explicit CellScale(int side) : side_(side) {}
   int CellAt(int pixel) const { return pixel * side_ / kMinimapSize; }
-  /// The first pixel showing `cell` or a later cell; kMinimapSize when none does.
-  int FirstPixelOf(int cell) const { return (cell * kMinimapSize + side_ - 1) / side_; }
+  /// The first pixel showing `cell` or a later cell; kMinimapSize when none does. Most maps
+  /// are 128 cells wide, where that is the cell itself and needs no division.
+  int FirstPixelOf(int cell) const {
+    return side_ == kMinimapSize ? cell : (cell * kMinimapSize + side_ - 1) / side_;
+  }
 
  private:
   int side_;
@@ -65,98 +73,41 @@ bool IsOil(std::uint8_t type) {
   return type == kOilPatch || type == kOilPlatforms[0] || type == kOilPlatforms[1];
 }
 
-/// A colour as the first three bytes of a 32-bit word, so that a row is written with one
-/// four-byte store a pixel, each store's fourth byte overwritten by the next pixel.
-using PackedColour = std::uint32_t;
-
-PackedColour Packed(Rgb colour) {
-  PackedColour packed = 0;
-  std::memcpy(&packed, &colour, sizeof colour);
-  return packed;
-}
-
-/// The colour of every terrain word of one kind and tileset, indexed by TileClassIndex:
-/// one look-up a cell. Made on the first drawing that needs it and kept for the program's
-/// life.
-template <bool kScenario, std::uint8_t kTileset>
-const PackedColour* WordColours() {
-  static const auto table = [] {
-    const auto classes = TileClassTable(kScenario, kTileset);
-    std::array<PackedColour, kTerrainClassCount> colours;
-    for (int c = 0; c < kTerrainClassCount; ++c)
-      colours[c] = Packed(TerrainColour(kTileset, static_cast<TerrainClass>(c)));
-    std::vector<PackedColour> table(classes.size());
-    for (std::size_t i = 0; i < classes.size(); ++i)
-      table[i] = colours[static_cast<std::size_t>(classes[i])];
-    return table;
-  }();
-  return table.data();
-}
-
-const PackedColour* WordColours(bool isScenario, std::uint8_t tileset) {
-  switch ((tileset & 3) + (isScenario ? 4 : 0)) {
-    case 0: return WordColours<false, 0>();
-    case 1: return WordColours<false, 1>();
-    case 2: return WordColours<false, 2>();
-    case 3: return WordColours<false, 3>();
-    case 4: return WordColours<true, 0>();
-    case 5: return WordColours<true, 1>();
-    case 6: return WordColours<true, 2>();
-    default: return WordColours<true, 3>();
-  }
-}
-
-/// One row of terrain: the colour of the word of each pixel's cell. With kWholeSide the
-/// map is 128 cells wide and pixel u shows cell u.
-template <bool kScenario, bool kWholeSide>
-void DrawTerrainRow(const std::byte* words, const std::array<int, kMinimapSize>& columns,
-                    const PackedColour* colours, Rgb* out) {
-  const auto colourAt = [&](int u) {
-    const int cell = kWholeSide ? u : columns[u];
-    return colours[TileClassIndex(kScenario, U16At(words + 2 * cell))];
-  };
-  auto* bytes = reinterpret_cast<std::byte*>(out);
-#pragma GCC unroll 8
-  for (int u = 0; u < kMinimapSize - 1; ++u) {
-    const PackedColour colour = colourAt(u);
-    std::memcpy(bytes + 3 * u, &colour, 4);
-  }
-  const PackedColour last = colourAt(kMinimapSize - 1);
-  std::memcpy(bytes + 3 * (kMinimapSize - 1), &last, 3);
-}
-
 /// The map's terrain words, side × side of them, checked against the file's end.
 const std::byte* TerrainWords(const TMinimapRequest& request, const ByteReader& bytes) {
   const auto side = static_cast<std::uint64_t>(request.Dimension);
   return bytes.Bytes(static_cast<std::uint32_t>(request.MapOffset), side * side * 2).data();
 }
 
+/// Draws the terrain into both the terrain picture and the combined one, which the units
+/// are drawn over next.
 void DrawTerrain(const TMinimapRequest& request, const ByteReader& bytes, const CellScale& scale,
-                 Image& terrain) {
+                 MinimapPictures& pictures) {
   const int side = request.Dimension;
   const std::byte* tiles = TerrainWords(request, bytes);
-  const PackedColour* colours = WordColours(request.IsScenario, request.Tileset);
+  const TerrainRowDrawer drawer(request.IsScenario, request.Tileset);
+  if (side == kMinimapSize)
+    return drawer.DrawWholeRows(tiles, kMinimapSize, pictures.Terrain.Row(0),
+                                pictures.Combined.Row(0));
+
   std::array<int, kMinimapSize> columns;
   for (int u = 0; u < kMinimapSize; ++u) columns[u] = scale.CellAt(u);
-  const auto drawRow = side != kMinimapSize ? (request.IsScenario ? DrawTerrainRow<true, false>
-                                                                  : DrawTerrainRow<false, false>)
-                                            : (request.IsScenario ? DrawTerrainRow<true, true>
-                                                                  : DrawTerrainRow<false, true>);
-
   for (int v = 0; v < kMinimapSize; ++v) {
     const int row = scale.CellAt(v);
-    if (v > 0 && row == scale.CellAt(v - 1))
-      std::copy_n(terrain.Row(v - 1), kMinimapSize, terrain.Row(v));  // the cell row repeats
-    else
-      drawRow(tiles + 2 * static_cast<std::size_t>(row) * side, columns, colours, terrain.Row(v));
+    if (v > 0 && row == scale.CellAt(v - 1)) {  // the cell row repeats
+      std::copy_n(pictures.Terrain.Row(v - 1), kMinimapSize, pictures.Terrain.Row(v));
+      std::copy_n(pictures.Combined.Row(v - 1), kMinimapSize, pictures.Combined.Row(v));
+    } else {
+      drawer.Draw(tiles + 2 * static_cast<std::size_t>(row) * side, columns,
+                  pictures.Terrain.Row(v), pictures.Combined.Row(v));
+    }
   }
 }
 
 /// Counts one unit into the record: its player's units, gold mines and oil with their
 /// amounts (`amountFactor` × the record's amount).
 void CountUnit(const Unit& unit, std::uint32_t amountFactor, TUserFileInfo& info) {
-  const int colourIndex = UnitColourIndex(unit.type, unit.owner);
-  if (colourIndex < kNeutralColourIndex) ++info.Players[colourIndex].Units;
+  if (unit.colourIndex < kNeutralColourIndex) ++info.Players[unit.colourIndex].Units;
 
   // The totals wrap around modulo 2^32, as 32-bit sums do.
   const std::uint32_t held = static_cast<std::uint32_t>(unit.amount) * amountFactor;
@@ -169,6 +120,18 @@ void CountUnit(const Unit& unit, std::uint32_t amountFactor, TUserFileInfo& info
   }
 }
 
+/// Paints pixels [left, right) of a row: a two-byte and a one-byte store a pixel, from a
+/// colour held in a register.
+void PaintSpan(Rgb* row, int left, int right, std::uint32_t packedColour) {
+  const auto low = static_cast<std::uint16_t>(packedColour);
+  const auto high = static_cast<std::uint8_t>(packedColour >> 16);
+  auto* bytes = reinterpret_cast<std::byte*>(row);
+  for (int u = left; u < right; ++u) {
+    std::memcpy(bytes + 3 * u, &low, 2);
+    std::memcpy(bytes + 3 * u + 2, &high, 1);
+  }
+}
+
 /// Draws the pixels of the cells under a unit's square into both unit-bearing pictures;
 /// the square is clipped to the map.
 void DrawUnit(const Unit& unit, int side, const CellScale& scale, MinimapPictures& pictures) {
@@ -178,10 +141,11 @@ void DrawUnit(const Unit& unit, int side, const CellScale& scale, MinimapPicture
   const int right = scale.FirstPixelOf(std::min(unit.x + size, side));
   const int top = scale.FirstPixelOf(unit.y);
   const int bottom = scale.FirstPixelOf(std::min(unit.y + size, side));
-  const Rgb colour = PlayerColour(UnitColourIndex(unit.type, unit.owner));
+  const Rgb colour = PlayerColour(unit.colourIndex);
+  const std::uint32_t packed = colour.r | colour.g << 8 | colour.b << 16;
   for (int v = top; v < bottom; ++v) {
-    std::fill(pictures.Units.Row(v) + left, pictures.Units.Row(v) + right, colour);
-    std::fill(pictures.Combined.Row(v) + left, pictures.Combined.Row(v) + right, colour);
+    PaintSpan(pictures.Units.Row(v), left, right, packed);
+    PaintSpan(pictures.Combined.Row(v), left, right, packed);
   }
 }
 
@@ -194,8 +158,8 @@ void ForEachUnit(const TMinimapRequest& request, const ByteReader& bytes, Place 
     const std::byte* records = bytes.Bytes(std::uint64_t{offset} + 4, length).data();
     for (std::uint32_t at = 0; at + kScenarioRecordSize <= length; at += kScenarioRecordSize) {
       const std::byte* record = records + at;
-      place(Unit{U8At(record) & 0x7F, U8At(record + 2) & 0x7F, U8At(record + 4), U8At(record + 5),
-                 U16At(record + 6)},
+      place(MakeUnit(U8At(record) & 0x7F, U8At(record + 2) & 0x7F, U8At(record + 4),
+                     U8At(record + 5), U16At(record + 6)),
             2500);
     }
     return;
@@ -204,8 +168,8 @@ void ForEachUnit(const TMinimapRequest& request, const ByteReader& bytes, Place 
   for (int slot = 0; slot < kSavegameUnitSlots; ++slot) {
     const std::byte* record = records + static_cast<std::size_t>(slot) * kSavegameRecordSize;
     if (U16At(record + 32) == kEmptySlot) continue;
-    place(Unit{U8At(record + 16) & 0x7F, U8At(record + 18) & 0x7F, U8At(record + 31),
-               U8At(record + 36), U16At(record + 122)},
+    place(MakeUnit(U8At(record + 16) & 0x7F, U8At(record + 18) & 0x7F, U8At(record + 31),
+                   U8At(record + 36), U16At(record + 122)),
           100);
   }
 }
@@ -224,10 +188,10 @@ MinimapPictures RenderMinimap(const TMinimapRequest& request, TUserFileInfo& inf
   const int side = request.Dimension;
   const CellScale scale(side);
 
-  MinimapPictures pictures{Image(), Image::ToBeOverwritten(kMinimapSize, kMinimapSize),
+  MinimapPictures pictures{Image::ToBeOverwritten(kMinimapSize, kMinimapSize),
+                           Image::ToBeOverwritten(kMinimapSize, kMinimapSize),
                            Image(kMinimapSize, kMinimapSize, kUnitLayerBackground)};
-  DrawTerrain(request, bytes, scale, pictures.Terrain);
-  pictures.Combined = pictures.Terrain;
+  DrawTerrain(request, bytes, scale, pictures);
   ForEachUnit(request, bytes, [&](const Unit& unit, std::uint32_t amountFactor) {
     CountUnit(unit, amountFactor, info);
     DrawUnit(unit, side, scale, pictures);
