@@ -9,8 +9,8 @@
 //
 // The pictures are drawn in their final 128 × 128 size in one pass: pixel u of a row or
 // column shows map cell u × side / 128, so a smaller map repeats its cells as it is drawn
-// and a unit covers the pixels of the cells under it. Each terrain row is written into the
-// terrain and the combined picture at once (terrain_rows.h). Each block of bytes is checked
+// and a unit covers the pixels of the cells under it. The ground of the three pictures is
+// drawn in one pass (terrain_rows.h), then the units over it. Each block of bytes is checked
 // against the file's end once, before the loop that reads it.
 #include "minimap/renderer.h"
 
@@ -79,27 +79,27 @@ const std::byte* TerrainWords(const TMinimapRequest& request, const ByteReader& 
   return bytes.Bytes(static_cast<std::uint32_t>(request.MapOffset), side * side * 2).data();
 }
 
-/// Draws the terrain into both the terrain picture and the combined one, which the units
-/// are drawn over next.
-void DrawTerrain(const TMinimapRequest& request, const ByteReader& bytes, const CellScale& scale,
-                 MinimapPictures& pictures) {
+/// Draws the pictures' ground: the terrain into the terrain picture and the combined one,
+/// which the units are drawn over next, and the unit picture's grey.
+void DrawGround(const TMinimapRequest& request, const ByteReader& bytes, const CellScale& scale,
+                MinimapPictures& pictures) {
   const int side = request.Dimension;
   const std::byte* tiles = TerrainWords(request, bytes);
   const TerrainRowDrawer drawer(request.IsScenario, request.Tileset);
-  if (side == kMinimapSize)
-    return drawer.DrawWholeRows(tiles, kMinimapSize, pictures.Terrain.Row(0),
-                                pictures.Combined.Row(0));
+  const auto rowsFrom = [&pictures](int v) {
+    return PictureRows{pictures.Terrain.Row(v), pictures.Combined.Row(v), pictures.Units.Row(v)};
+  };
+  if (side == kMinimapSize) return drawer.DrawWholeRows(tiles, kMinimapSize, rowsFrom(0));
 
   std::array<int, kMinimapSize> columns;
   for (int u = 0; u < kMinimapSize; ++u) columns[u] = scale.CellAt(u);
   for (int v = 0; v < kMinimapSize; ++v) {
     const int row = scale.CellAt(v);
     if (v > 0 && row == scale.CellAt(v - 1)) {  // the cell row repeats
-      std::copy_n(pictures.Terrain.Row(v - 1), kMinimapSize, pictures.Terrain.Row(v));
-      std::copy_n(pictures.Combined.Row(v - 1), kMinimapSize, pictures.Combined.Row(v));
+      for (Image* picture : {&pictures.Terrain, &pictures.Combined, &pictures.Units})
+        std::copy_n(picture->Row(v - 1), kMinimapSize, picture->Row(v));
     } else {
-      drawer.Draw(tiles + 2 * static_cast<std::size_t>(row) * side, columns,
-                  pictures.Terrain.Row(v), pictures.Combined.Row(v));
+      drawer.Draw(tiles + 2 * static_cast<std::size_t>(row) * side, columns, rowsFrom(v));
     }
   }
 }
@@ -190,8 +190,8 @@ MinimapPictures RenderMinimap(const TMinimapRequest& request, TUserFileInfo& inf
 
   MinimapPictures pictures{Image::ToBeOverwritten(kMinimapSize, kMinimapSize),
                            Image::ToBeOverwritten(kMinimapSize, kMinimapSize),
-                           Image(kMinimapSize, kMinimapSize, kUnitLayerBackground)};
-  DrawTerrain(request, bytes, scale, pictures);
+                           Image::ToBeOverwritten(kMinimapSize, kMinimapSize)};
+  DrawGround(request, bytes, scale, pictures);
   ForEachUnit(request, bytes, [&](const Unit& unit, std::uint32_t amountFactor) {
     CountUnit(unit, amountFactor, info);
     DrawUnit(unit, side, scale, pictures);

@@ -110,6 +110,18 @@ void DrawRowByLookUp(const std::byte* words, const std::array<int, kRowPixels>* 
   std::memcpy(bytes + 3 * (kRowPixels - 1), &last, 3);
 }
 
+static_assert(kUnitLayerBackground.r == kUnitLayerBackground.g &&
+                  kUnitLayerBackground.g == kUnitLayerBackground.b,
+              "the unit picture's ground is set byte by byte");
+
+/// After the terrain rows: the same pixels into the combined picture, the grey into the
+/// unit picture.
+void CopyAndClear(const PictureRows& out, int rows) {
+  const std::size_t bytes = static_cast<std::size_t>(rows) * kRowPixels * sizeof(Rgb);
+  std::memcpy(out.combined, out.terrain, bytes);
+  std::memset(out.units, kUnitLayerBackground.r, bytes);
+}
+
 }  // namespace
 
 TerrainRowDrawer::TerrainRowDrawer(bool isScenario, std::uint8_t tileset, Method method)
@@ -119,27 +131,27 @@ TerrainRowDrawer::TerrainRowDrawer(bool isScenario, std::uint8_t tileset, Method
 }
 
 void TerrainRowDrawer::Draw(const std::byte* rowWords, const std::array<int, 128>& columns,
-                            Rgb* terrain, Rgb* combined) const {
+                            const PictureRows& out) const {
   if (shuffles_) {
     // The shuffles read 128 words in a row: gather the ones the pixels show first.
     alignas(32) std::byte shown[2 * kRowPixels];
     for (int u = 0; u < kRowPixels; ++u) std::memcpy(shown + 2 * u, rowWords + 2 * columns[u], 2);
-    return detail::DrawScenarioRowsWithShuffles(shown, 1, *shuffles_, terrain, combined);
+    return detail::DrawScenarioRowsWithShuffles(shown, 1, *shuffles_, out);
   }
-  isScenario_ ? DrawRowByLookUp<true, false>(rowWords, &columns, colours_, terrain)
-              : DrawRowByLookUp<false, false>(rowWords, &columns, colours_, terrain);
-  std::memcpy(combined, terrain, kRowPixels * sizeof(Rgb));
+  isScenario_ ? DrawRowByLookUp<true, false>(rowWords, &columns, colours_, out.terrain)
+              : DrawRowByLookUp<false, false>(rowWords, &columns, colours_, out.terrain);
+  CopyAndClear(out, 1);
 }
 
-void TerrainRowDrawer::DrawWholeRows(const std::byte* words, int rows, Rgb* terrain,
-                                     Rgb* combined) const {
-  if (shuffles_) return detail::DrawScenarioRowsWithShuffles(words, rows, *shuffles_, terrain, combined);
+void TerrainRowDrawer::DrawWholeRows(const std::byte* words, int rows,
+                                     const PictureRows& out) const {
+  if (shuffles_) return detail::DrawScenarioRowsWithShuffles(words, rows, *shuffles_, out);
   for (int row = 0; row < rows; ++row) {
     const std::size_t word = static_cast<std::size_t>(row) * kRowPixels;
-    isScenario_ ? DrawRowByLookUp<true, true>(words + 2 * word, nullptr, colours_, terrain + word)
-                : DrawRowByLookUp<false, true>(words + 2 * word, nullptr, colours_, terrain + word);
+    isScenario_ ? DrawRowByLookUp<true, true>(words + 2 * word, nullptr, colours_, out.terrain + word)
+                : DrawRowByLookUp<false, true>(words + 2 * word, nullptr, colours_, out.terrain + word);
   }
-  std::memcpy(combined, terrain, static_cast<std::size_t>(rows) * kRowPixels * sizeof(Rgb));
+  CopyAndClear(out, rows);
 }
 
 }  // namespace tarvik

@@ -8,6 +8,14 @@
 
 namespace tarvik {
 
+/// Rows of the three minimap pictures that are drawn together, or the first of several
+/// rows that follow each other.
+struct PictureRows {
+  Rgb* terrain;
+  Rgb* combined;  ///< gets the terrain too; the units are drawn over it later
+  Rgb* units;     ///< gets the unit picture's grey ground
+};
+
 namespace detail {
 
 /// What the shuffling drawing looks up, for one tileset: the classes of the 160 quotients
@@ -24,15 +32,16 @@ struct ShuffleTableBytes {
 /// True when this processor runs AVX2 instructions.
 bool ProcessorHasAvx2();
 
-/// `rows` rows of 128 pixels of a scenario's terrain from 128 × `rows` contiguous words,
-/// into both pictures from their given rows on. Only to be called when ProcessorHasAvx2().
+/// `rows` rows of 128 pixels of a scenario's ground from 128 × `rows` contiguous words, into
+/// the pictures from their given rows on. Only to be called when ProcessorHasAvx2().
 void DrawScenarioRowsWithShuffles(const std::byte* words, int rows,
-                                  const ShuffleTableBytes& tables, Rgb* terrain, Rgb* combined);
+                                  const ShuffleTableBytes& tables, const PictureRows& out);
 
 }  // namespace detail
 
-/// Draws the minimap's terrain a row of 128 pixels at a time, each pixel the colour of the
-/// class of the terrain word it shows. Made once for one kind of file and tileset; on a
+/// Draws the ground of the minimap's pictures a row of 128 pixels at a time: in the terrain
+/// and the combined picture each pixel the colour of the class of the terrain word it
+/// shows, in the unit picture its grey. Made once for one kind of file and tileset; on a
 /// processor with AVX2 it draws scenario rows 32 pixels a step with byte shuffles,
 /// elsewhere (and for savegames, whose tile numbers need larger tables) one table look-up
 /// a pixel. Both ways draw the same pixels.
@@ -45,14 +54,14 @@ class TerrainRowDrawer {
   TerrainRowDrawer(bool isScenario, std::uint8_t tileset, Method method = Method::Fastest);
 
   /// Draws the row of pixels whose pixel u shows the word at `rowWords + 2 * columns[u]`
-  /// into `terrain` and `combined` (128 pixels each). The words are little-endian and must
-  /// all lie inside the caller's bytes.
-  void Draw(const std::byte* rowWords, const std::array<int, 128>& columns, Rgb* terrain,
-            Rgb* combined) const;
+  /// into the rows `out` (128 pixels each). The words are little-endian and must all lie
+  /// inside the caller's bytes.
+  void Draw(const std::byte* rowWords, const std::array<int, 128>& columns,
+            const PictureRows& out) const;
 
   /// Draws `rows` whole rows of a map 128 cells wide at once: rows of words and of pixels
   /// follow each other, pixel u of a row showing word u.
-  void DrawWholeRows(const std::byte* words, int rows, Rgb* terrain, Rgb* combined) const;
+  void DrawWholeRows(const std::byte* words, int rows, const PictureRows& out) const;
 
   /// True when Draw uses the shuffles.
   bool Shuffles() const { return shuffles_ != nullptr; }

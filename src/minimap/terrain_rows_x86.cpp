@@ -17,6 +17,8 @@
 // the lower clock they bring ate the gain.)
 #include "minimap/terrain_rows.h"
 
+#include "minimap/palette.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
@@ -108,7 +110,8 @@ __attribute__((target("avx2"))) inline void Store(Rgb* row, int byte, __m256i pi
 __attribute__((target("avx2"))) void DrawScenarioRowsWithShuffles(const std::byte* words,
                                                                   int rows,
                                                                   const ShuffleTableBytes& tables,
-                                                                  Rgb* terrain, Rgb* combined) {
+                                                                  const PictureRows& out) {
+  const __m256i ground = _mm256_set1_epi8(static_cast<char>(kUnitLayerBackground.r));
   Registers r;
   for (int table = 0; table < 5; ++table)
     r.pairSteps[table] = Broadcast(tables.classPairSteps[table]);
@@ -130,11 +133,15 @@ __attribute__((target("avx2"))) void DrawScenarioRowsWithShuffles(const std::byt
     const __m256i bytes32 = _mm256_permute2x128_si256(part2, part0, 0x30);
     const __m256i bytes64 = _mm256_permute2x128_si256(part1, part2, 0x31);
     const int at = 3 * pixel;
-    for (Rgb* row : {terrain, combined}) {
+    for (Rgb* row : {out.terrain, out.combined}) {
       Store(row, at, bytes0);
       Store(row, at + 32, bytes32);
       Store(row, at + 64, bytes64);
     }
+    // The stores of the unit picture's ground fit between the shuffles nearly for nothing.
+    Store(out.units, at, ground);
+    Store(out.units, at + 32, ground);
+    Store(out.units, at + 64, ground);
   }
 }
 
@@ -149,7 +156,8 @@ bool ProcessorHasAvx2() {
 
 namespace tarvik::detail {
 bool ProcessorHasAvx2() { return false; }
-void DrawScenarioRowsWithShuffles(const std::byte*, int, const ShuffleTableBytes&, Rgb*, Rgb*) {}
+void DrawScenarioRowsWithShuffles(const std::byte*, int, const ShuffleTableBytes&,
+                                  const PictureRows&) {}
 }  // namespace tarvik::detail
 
 #endif

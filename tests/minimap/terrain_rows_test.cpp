@@ -28,7 +28,8 @@ struct Way {
 class TerrainRowDrawerTest : public testing::TestWithParam<Way> {};
 
 // Each way of drawing gives every word of every tileset the colour of its class, whole rows
-// at once and one row through a column map, into both pictures alike.
+// at once and one row through a column map, in the terrain and the combined picture alike,
+// and the unit picture its grey.
 TEST_P(TerrainRowDrawerTest, EveryWordGetsTheColourOfItsClass) {
   const auto [isScenario, method] = GetParam();
   const std::vector<std::byte> words = EveryWord();
@@ -39,23 +40,25 @@ TEST_P(TerrainRowDrawerTest, EveryWordGetsTheColourOfItsClass) {
       EXPECT_EQ(drawer.Shuffles(), detail::ProcessorHasAvx2());
     }
 
-    std::vector<Rgb> terrain(65536), combined(65536);
-    drawer.DrawWholeRows(words.data(), kRows, terrain.data(), combined.data());
+    std::vector<Rgb> terrain(65536), combined(65536), units(65536);
+    drawer.DrawWholeRows(words.data(), kRows, {terrain.data(), combined.data(), units.data()});
     for (unsigned word = 0; word < 65536; ++word) {
       const Rgb expected = TerrainColour(tileset, TileClassOf(isScenario, tileset, word));
       ASSERT_EQ(terrain[word], expected) << "tileset " << int{tileset} << " word " << word;
       ASSERT_EQ(combined[word], expected) << "tileset " << int{tileset} << " word " << word;
+      ASSERT_EQ(units[word], kUnitLayerBackground) << word;
     }
 
     // Through columns: pixel u shows word 511 × u + 7 of the whole range, out of order.
     std::array<int, 128> columns;
     for (int u = 0; u < 128; ++u) columns[u] = (511 * u + 7) % 65536;
-    std::vector<Rgb> row(128), combinedRow(128);
-    drawer.Draw(words.data(), columns, row.data(), combinedRow.data());
+    std::vector<Rgb> row(128), combinedRow(128), unitsRow(128);
+    drawer.Draw(words.data(), columns, {row.data(), combinedRow.data(), unitsRow.data()});
     for (int u = 0; u < 128; ++u) {
       const auto word = static_cast<std::uint16_t>(columns[u]);
       EXPECT_EQ(row[u], TerrainColour(tileset, TileClassOf(isScenario, tileset, word))) << u;
       EXPECT_EQ(combinedRow[u], row[u]) << u;
+      EXPECT_EQ(unitsRow[u], kUnitLayerBackground) << u;
     }
   }
 }
