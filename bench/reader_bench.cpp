@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "bench_maps.h"
@@ -73,7 +74,8 @@ void BM_ReadUserFile(benchmark::State& state, const BenchMap& map) {
   }
 }
 
-/// What the reader asked the renderer to draw, with the bytes it draws from.
+/// What the reader asked the renderer to draw, with the bytes it draws from; none for a
+/// file whose examination drew nothing.
 struct CapturedRequest {
   tarvik::TMinimapRequest request;
   std::vector<std::byte> bytes;
@@ -82,10 +84,11 @@ struct CapturedRequest {
 std::optional<CapturedRequest> CaptureRequest(const BenchMap& map) {
   using tarvik::examine::ListenerCall;
   const std::string path = map.path.string();
-  const auto calls = tarvik::examine::Examine(path, tarvik::platform::RealFileSystem()).calls;
+  const auto examination = tarvik::examine::Examine(path, tarvik::platform::RealFileSystem());
+  const auto& calls = examination.calls;
   const auto drawing = std::find_if(calls.begin(), calls.end(),
                                     [](const ListenerCall& call) { return call.kind == ListenerCall::Kind::Minimap; });
-  if (drawing == calls.end()) return std::nullopt;
+  if (drawing == calls.end() || !examination.pictures) return std::nullopt;
   return CapturedRequest{drawing->request, PlainRead(path.c_str())};
 }
 
@@ -119,17 +122,30 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\nCPU time per file\n%-36s %14s %14s %8s\n", "file", "PlainRead", "ReadAndRender",
                 "ratio");
+    std::vector<double> drawnRatios;
     for (const auto& [file, byKind] : times_) {
       const auto plain = byKind.find("PlainRead"), full = byKind.find("ReadAndRender");
       if (plain == byKind.end() || full == byKind.end()) continue;
       const double plainTime = *plain->second, fullTime = *full->second;
       std::printf("%-36s %11.1f us %11.1f us %8.2f\n", file.c_str(), plainTime / 1000,
                   fullTime / 1000, fullTime / plainTime);
+      if (drawn_.count(file)) drawnRatios.push_back(fullTime / plainTime);
     }
+    if (drawnRatios.empty()) return;
+    // The median over the files the examination draws: a file that is refused before its
+    // drawing says nothing of the drawing's cost.
+    std::sort(drawnRatios.begin(), drawnRatios.end());
+    const std::size_t n = drawnRatios.size();
+    std::printf("median ratio over the %zu drawn files: %.2f\n", n,
+                n % 2 ? drawnRatios[n / 2] : (drawnRatios[n / 2 - 1] + drawnRatios[n / 2]) / 2);
   }
+
+  /// Names a file whose examination draws its minimap.
+  void AddDrawn(const std::string& file) { drawn_.insert(file); }
 
  private:
   std::map<std::string, std::map<std::string, std::optional<double>>> times_;
+  std::set<std::string> drawn_;
 };
 
 std::filesystem::path MakeScratchFolder() {
@@ -149,11 +165,13 @@ int main(int argc, char** argv) {
   std::vector<CapturedRequest> requests;
   requests.reserve(maps.size());
 
+  RatioReporter reporter;
   for (const BenchMap& map : maps) {
     benchmark::RegisterBenchmark(("PlainRead/" + map.name).c_str(), BM_PlainRead, map);
     benchmark::RegisterBenchmark(("ReadAndRender/" + map.name).c_str(), BM_ReadAndRender, map);
     benchmark::RegisterBenchmark(("ReadUserFile/" + map.name).c_str(), BM_ReadUserFile, map);
     if (auto captured = CaptureRequest(map)) {
+      reporter.AddDrawn(map.name);
       requests.push_back(std::move(*captured));
       requests.back().request.FileBytes = requests.back().bytes;
       benchmark::RegisterBenchmark(("RenderMinimap/" + map.name).c_str(), BM_RenderMinimap,
@@ -161,7 +179,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::filesystem::remove_all(scratch);
