@@ -117,7 +117,11 @@ def close_request_keeps_the_browser(app, window, env):
     if not wait_until(lambda: FILE_MANAGER_TITLE not in window_titles(env)):
         print("the file manager's close box did not close it")
         return False
-    time.sleep(0.5)
+    # The browser takes the focus back once it has let the file manager go; a close request
+    # that comes before that, on a loaded machine, still meets the file manager.
+    if not wait_until(lambda: run(["xdotool", "getactivewindow"], env).stdout.strip() == window):
+        print("the browser did not become the active window again after the file manager closed")
+        return False
     run(["wmctrl", "-c", "User Files Browser"], env)
     try:
         app.wait(timeout=10)
