@@ -10,7 +10,7 @@
 // The pictures are drawn in their final 128 × 128 size in one pass: pixel u of a row or
 // column shows map cell u × side / 128, so a smaller map repeats its cells as it is drawn
 // and a unit covers the pixels of the cells under it. The ground of the three pictures is
-// drawn in one pass (terrain_rows.h), then the units over it. Each block of bytes is checked
+// drawn in one pass (ground_rows.h), then the units over it. Each block of bytes is checked
 // against the file's end once, before the loop that reads it.
 #include "minimap/renderer.h"
 
@@ -20,8 +20,8 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "minimap/ground_rows.h"
 #include "minimap/palette.h"
-#include "minimap/terrain_rows.h"
 #include "platform/read_error.h"
 
 namespace tarvik {
@@ -85,7 +85,7 @@ void DrawGround(const TMinimapRequest& request, const ByteReader& bytes, const C
                 MinimapPictures& pictures) {
   const int side = request.Dimension;
   const std::byte* tiles = TerrainWords(request, bytes);
-  const TerrainRowDrawer drawer(request.IsScenario, request.Tileset);
+  const GroundRowDrawer drawer(request.IsScenario, request.Tileset);
   const auto rowsFrom = [&pictures](int v) {
     return PictureRows{pictures.Terrain.Row(v), pictures.Combined.Row(v), pictures.Units.Row(v)};
   };

@@ -1,4 +1,4 @@
-#include "minimap/terrain_rows.h"
+#include "minimap/ground_rows.h"
 
 #include <cstring>
 #include <vector>
@@ -124,13 +124,13 @@ void CopyAndClear(const PictureRows& out, int rows) {
 
 }  // namespace
 
-TerrainRowDrawer::TerrainRowDrawer(bool isScenario, std::uint8_t tileset, Method method)
+GroundRowDrawer::GroundRowDrawer(bool isScenario, std::uint8_t tileset, Method method)
     : isScenario_(isScenario), colours_(WordColours(isScenario, tileset)) {
   if (isScenario && method == Method::Fastest && detail::ProcessorHasAvx2())
     shuffles_ = &ShuffleTables(tileset);
 }
 
-void TerrainRowDrawer::Draw(const std::byte* rowWords, const std::array<int, 128>& columns,
+void GroundRowDrawer::Draw(const std::byte* rowWords, const std::array<int, 128>& columns,
                             const PictureRows& out) const {
   if (shuffles_) {
     // The shuffles read 128 words in a row: gather the ones the pixels show first.
@@ -143,7 +143,7 @@ void TerrainRowDrawer::Draw(const std::byte* rowWords, const std::array<int, 128
   CopyAndClear(out, 1);
 }
 
-void TerrainRowDrawer::DrawWholeRows(const std::byte* words, int rows,
+void GroundRowDrawer::DrawWholeRows(const std::byte* words, int rows,
                                      const PictureRows& out) const {
   if (shuffles_) return detail::DrawScenarioRowsWithShuffles(words, rows, *shuffles_, out);
   for (int row = 0; row < rows; ++row) {

@@ -1,4 +1,4 @@
-// Scenario terrain rows with AVX2 byte shuffles, 32 pixels a step. Per step:
+// Scenario ground rows with AVX2 byte shuffles, 32 pixels a step. Per step:
 //
 //  1. the 32 words' quotients by 16, folded as the class table folds them: the low byte of
 //     the quotient, less 128 when it is still above 159, so 0..159;
@@ -15,7 +15,7 @@
 // the rest of the program runs on any x86-64; the caller asks ProcessorHasAvx2() first.
 // (AVX-512 registers, twice as wide, measured no faster on the machines Tarvik is timed on:
 // the lower clock they bring ate the gain.)
-#include "minimap/terrain_rows.h"
+#include "minimap/ground_rows.h"
 
 #include "minimap/palette.h"
 

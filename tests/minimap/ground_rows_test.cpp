@@ -1,4 +1,4 @@
-#include "minimap/terrain_rows.h"
+#include "minimap/ground_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,21 @@ std::vector<std::byte> EveryWord() {
 
 struct Way {
   bool isScenario;
-  TerrainRowDrawer::Method method;
+  GroundRowDrawer::Method method;
 };
 
-class TerrainRowDrawerTest : public testing::TestWithParam<Way> {};
+class GroundRowDrawerTest : public testing::TestWithParam<Way> {};
 
 // Each way of drawing gives every word of every tileset the colour of its class, whole rows
 // at once and one row through a column map, in the terrain and the combined picture alike,
 // and the unit picture its grey.
-TEST_P(TerrainRowDrawerTest, EveryWordGetsTheColourOfItsClass) {
+TEST_P(GroundRowDrawerTest, EveryWordGetsTheColourOfItsClass) {
   const auto [isScenario, method] = GetParam();
   const std::vector<std::byte> words = EveryWord();
   constexpr int kRows = 65536 / 128;
   for (std::uint8_t tileset = 0; tileset < 4; ++tileset) {
-    const TerrainRowDrawer drawer(isScenario, tileset, method);
-    if (method == TerrainRowDrawer::Method::Fastest && isScenario) {
+    const GroundRowDrawer drawer(isScenario, tileset, method);
+    if (method == GroundRowDrawer::Method::Fastest && isScenario) {
       EXPECT_EQ(drawer.Shuffles(), detail::ProcessorHasAvx2());
     }
 
@@ -64,14 +64,14 @@ TEST_P(TerrainRowDrawerTest, EveryWordGetsTheColourOfItsClass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, TerrainRowDrawerTest,
-    testing::Values(Way{true, TerrainRowDrawer::Method::Fastest},
-                    Way{true, TerrainRowDrawer::Method::Portable},
-                    Way{false, TerrainRowDrawer::Method::Fastest},
-                    Way{false, TerrainRowDrawer::Method::Portable}),
+    Ways, GroundRowDrawerTest,
+    testing::Values(Way{true, GroundRowDrawer::Method::Fastest},
+                    Way{true, GroundRowDrawer::Method::Portable},
+                    Way{false, GroundRowDrawer::Method::Fastest},
+                    Way{false, GroundRowDrawer::Method::Portable}),
     [](const testing::TestParamInfo<Way>& info) {
       return std::string(info.param.isScenario ? "Scenario" : "Savegame") +
-             (info.param.method == TerrainRowDrawer::Method::Fastest ? "Fastest" : "Portable");
+             (info.param.method == GroundRowDrawer::Method::Fastest ? "Fastest" : "Portable");
     });
 
 }  // namespace

@@ -45,13 +45,13 @@ void DrawScenarioRowsWithShuffles(const std::byte* words, int rows,
 /// processor with AVX2 it draws scenario rows 32 pixels a step with byte shuffles,
 /// elsewhere (and for savegames, whose tile numbers need larger tables) one table look-up
 /// a pixel. Both ways draw the same pixels.
-class TerrainRowDrawer {
+class GroundRowDrawer {
  public:
   /// Which way to draw: the fastest this processor allows, or the one that runs everywhere
   /// (for tests that hold the two against each other).
   enum class Method { Fastest, Portable };
 
-  TerrainRowDrawer(bool isScenario, std::uint8_t tileset, Method method = Method::Fastest);
+  GroundRowDrawer(bool isScenario, std::uint8_t tileset, Method method = Method::Fastest);
 
   /// Draws the row of pixels whose pixel u shows the word at `rowWords + 2 * columns[u]`
   /// into the rows `out` (128 pixels each). The words are little-endian and must all lie
