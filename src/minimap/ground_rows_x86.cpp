@@ -146,7 +146,10 @@ __attribute__((target("avx2"))) void DrawScenarioRowsWithShuffles(const std::byt
 }
 
 bool ProcessorHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = [] {
+    __builtin_cpu_init();  // in case this runs before the compiler's own start-up code
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return has;
 }
 
