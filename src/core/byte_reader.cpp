@@ -18,8 +18,7 @@ std::uint8_t ByteReader::U8(std::uint64_t offset) const {
 
 std::uint16_t ByteReader::U16(std::uint64_t offset) const {
   Require(offset, 2);
-  return static_cast<std::uint16_t>(std::to_integer<unsigned>(bytes_[offset]) |
-                                    std::to_integer<unsigned>(bytes_[offset + 1]) << 8);
+  return U16At(bytes_.data() + offset);
 }
 
 std::uint32_t ByteReader::U32(std::uint64_t offset) const {

@@ -33,4 +33,11 @@ class ByteReader {
   std::span<const std::byte> bytes_;
 };
 
+/// The little-endian 16-bit number at `at`, for loops over a block that a ByteReader has
+/// already checked as a whole.
+inline std::uint16_t U16At(const std::byte* at) {
+  return static_cast<std::uint16_t>(std::to_integer<unsigned>(at[0]) |
+                                    std::to_integer<unsigned>(at[1]) << 8);
+}
+
 }  // namespace tarvik

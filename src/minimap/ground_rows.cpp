@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "minimap/palette.h"
 #include "minimap/terrain_classes.h"
 
@@ -10,21 +11,6 @@ namespace tarvik {
 namespace {
 
 constexpr int kRowPixels = 128;
-
-std::uint16_t U16At(const std::byte* at) {
-  return static_cast<std::uint16_t>(std::to_integer<unsigned>(at[0]) |
-                                    std::to_integer<unsigned>(at[1]) << 8);
-}
-
-/// A colour as the first three bytes of a 32-bit word, so that a row is written with one
-/// four-byte store a pixel, each store's fourth byte overwritten by the next pixel.
-using PackedColour = std::uint32_t;
-
-PackedColour Packed(Rgb colour) {
-  PackedColour packed = 0;
-  std::memcpy(&packed, &colour, sizeof colour);
-  return packed;
-}
 
 /// The colour of every terrain word of one kind and tileset, indexed by TileClassIndex:
 /// one look-up a cell. Made on the first drawing that needs it and kept for the program's

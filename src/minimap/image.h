@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -14,6 +15,16 @@ struct Rgb {
   std::uint8_t r, g, b;
   friend constexpr bool operator==(Rgb, Rgb) = default;
 };
+
+/// A colour as the first three bytes of a 32-bit word, for loops that write a pixel with
+/// one four-byte store (the next pixel's store overwrites the fourth byte) or three bytes.
+using PackedColour = std::uint32_t;
+
+inline PackedColour Packed(Rgb colour) {
+  PackedColour packed = 0;
+  std::memcpy(&packed, &colour, sizeof colour);
+  return packed;
+}
 
 /// A small RGB picture, row after row from the top left. The core draws into it; the
 /// window program and the command line wrap it in their own picture types. Its pixels are

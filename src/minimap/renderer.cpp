@@ -46,12 +46,6 @@ Unit MakeUnit(int x, int y, std::uint8_t type, std::uint8_t owner, std::uint16_t
   return {x, y, type, owner, amount, UnitColourIndex(type, owner)};
 }
 
-/// Little-endian 16-bit number at `at`, inside a block already checked.
-std::uint16_t U16At(const std::byte* at) {
-  return static_cast<std::uint16_t>(std::to_integer<unsigned>(at[0]) |
-                                    std::to_integer<unsigned>(at[1]) << 8);
-}
-
 std::uint8_t U8At(const std::byte* at) { return std::to_integer<std::uint8_t>(*at); }
 
 /// Which map cell the pixels of a row (or column) show.
@@ -120,15 +114,17 @@ void CountUnit(const Unit& unit, std::uint32_t amountFactor, TUserFileInfo& info
   }
 }
 
-/// Paints pixels [left, right) of a row: a two-byte and a one-byte store a pixel, from a
-/// colour held in a register.
-void PaintSpan(Rgb* row, int left, int right, std::uint32_t packedColour) {
-  const auto low = static_cast<std::uint16_t>(packedColour);
-  const auto high = static_cast<std::uint8_t>(packedColour >> 16);
+/// Paints pixels [left, right) of a row in one colour: a two-byte and a one-byte store a
+/// pixel, from values held in registers.
+void PaintSpan(Rgb* row, int left, int right, PackedColour colour) {
+  std::uint16_t firstTwo;
+  std::uint8_t third;
+  std::memcpy(&firstTwo, &colour, 2);
+  std::memcpy(&third, reinterpret_cast<const std::byte*>(&colour) + 2, 1);
   auto* bytes = reinterpret_cast<std::byte*>(row);
   for (int u = left; u < right; ++u) {
-    std::memcpy(bytes + 3 * u, &low, 2);
-    std::memcpy(bytes + 3 * u + 2, &high, 1);
+    std::memcpy(bytes + 3 * u, &firstTwo, 2);
+    std::memcpy(bytes + 3 * u + 2, &third, 1);
   }
 }
 
@@ -141,8 +137,7 @@ void DrawUnit(const Unit& unit, int side, const CellScale& scale, MinimapPicture
   const int right = scale.FirstPixelOf(std::min(unit.x + size, side));
   const int top = scale.FirstPixelOf(unit.y);
   const int bottom = scale.FirstPixelOf(std::min(unit.y + size, side));
-  const Rgb colour = PlayerColour(unit.colourIndex);
-  const std::uint32_t packed = colour.r | colour.g << 8 | colour.b << 16;
+  const PackedColour packed = Packed(PlayerColour(unit.colourIndex));
   for (int v = top; v < bottom; ++v) {
     PaintSpan(pictures.Units.Row(v), left, right, packed);
     PaintSpan(pictures.Combined.Row(v), left, right, packed);

@@ -203,8 +203,9 @@ TEST_F(AboutBoxTest, EachPurposeHasItsOwnTitleAndEveryTextIsExposed) {
       EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), spoken);
     }
     for (ui::ImageBox* image : {Form().img1(), Form().img2(), Form().img3()}) {
-      if (image->isVisible())
+      if (image->isVisible()) {
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(image)->text(QAccessible::Name).isEmpty());
+      }
     }
     Leave(Form(), purpose);
   }
