@@ -39,7 +39,13 @@ void FeedSection(Sha256& hash, std::string_view tag, const PudSection* section, 
   Feed(hash, tag, section->data.data(), std::min(count, section->data.size()));
 }
 
-std::optional<Sha256::Digest> MapDigest(std::span<const std::byte> file) {
+/// The map's digest and its terrain's, or neither where the file has no complete map.
+struct MapDigests {
+  Sha256::Digest map;
+  Sha256::Digest terrain;
+};
+
+std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
   const auto sections = PudSections(file);
   if (!sections) return std::nullopt;
   const PudSection* dim = FindSection(*sections, "DIM ");
@@ -61,11 +67,23 @@ std::optional<Sha256::Digest> MapDigest(std::span<const std::byte> file) {
     FeedSection(hash, player.tag, FindSection(*sections, player.tag), player.bytes);
   FeedSection(hash, "MTXM", tiles, tileBytes);
   FeedSection(hash, "UNIT", units, units->data.size() / 8 * 8);
-  return hash.Finish();
+
+  Sha256 terrain;
+  FeedSection(terrain, "DIM ", dim, 4);
+  FeedSection(terrain, "ERA ", era, 2);
+  FeedSection(terrain, "MTXM", tiles, tileBytes);
+  return MapDigests{hash.Finish(), terrain.Finish()};
 }
 
 }  // namespace
 
-MapIdentity IdentifyMap(std::span<const std::byte> file) { return {Sha256Of(file), MapDigest(file)}; }
+MapIdentity IdentifyMap(std::span<const std::byte> file) {
+  MapIdentity identity{Sha256Of(file), std::nullopt, std::nullopt};
+  if (const auto digests = DigestsOf(file)) {
+    identity.map = digests->map;
+    identity.terrain = digests->terrain;
+  }
+  return identity;
+}
 
 }  // namespace tarvik

@@ -24,6 +24,10 @@ struct MapIdentity {
   /// movement, oil and action maps the editor derives, unknown ones) are left out. Of
   /// sections that appear twice, the first counts.
   std::optional<Sha256::Digest> map;
+  /// Present wherever `map` is: the width and height, the tileset and the tiles alone, as
+  /// `map` covers them. Files of one terrain and other units or players are variants of one
+  /// map: drafts, versions without air units, another starting gold.
+  std::optional<Sha256::Digest> terrain;
 };
 
 MapIdentity IdentifyMap(std::span<const std::byte> file);

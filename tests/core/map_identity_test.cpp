@@ -95,6 +95,35 @@ TEST(MapIdentity, TheExpansionsEraBlockDecidesTheTileset) {
   EXPECT_EQ(IdentifyMap(forestWithErax).map, IdentifyMap(swamp).map);
 }
 
+// The terrain digest ties variants together: other units, players or resources keep it,
+// another tile, size or tileset changes it.
+TEST(MapIdentity, TheTerrainDigestIgnoresUnitsAndPlayersButNotTiles) {
+  const auto terrainOf = [](const samples::ScenarioBuilder& builder) {
+    return IdentifyMap(builder.Build()).terrain;
+  };
+  const samples::ScenarioBuilder base = samples::ScenarioBuilder(32).SectionHeaders().AddUnit(3, 4, 1, 0);
+  const auto original = terrainOf(base);
+  ASSERT_TRUE(original);
+  struct Case {
+    const char* change;
+    samples::ScenarioBuilder builder;
+    bool sameTerrain;
+  };
+  const Case cases[] = {
+      {"another unit", samples::ScenarioBuilder(base).AddUnit(9, 9, 2, 1), true},
+      {"another race", samples::ScenarioBuilder(base).Race(2, 1), true},
+      {"other resources", samples::ScenarioBuilder(base).Resources(1, 9000, 100, 0), true},
+      {"one tile", samples::ScenarioBuilder(base).Tile(5, 6, 0x0020), false},
+      {"another tileset", samples::ScenarioBuilder(base).Tileset(2), false},
+  };
+  for (const Case& c : cases) {
+    const auto identity = IdentifyMap(c.builder.Build());
+    EXPECT_EQ(identity.terrain == original, c.sameTerrain) << c.change;
+    if (c.sameTerrain) EXPECT_NE(identity.map, IdentifyMap(base.Build()).map) << c.change;
+  }
+  EXPECT_FALSE(IdentifyMap(samples::SavegameBuilder().Build()).terrain);
+}
+
 TEST(MapIdentity, AScenarioWithoutTilesOrUnitsHasNoMapDigest) {
   const std::vector<std::byte> map = samples::ScenarioBuilder(32).SectionHeaders().Build();
   for (const char* tag : {"MTXM", "UNIT", "DIM ", "ERA "}) {
