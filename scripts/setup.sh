@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Tarvik needs.
-# Non-interactive and idempotent; run as root (or through sudo).
+# Installs the Debian packages that building, running and testing Tarvik needs and that
+# are not installed yet: it asks the package database first, so that with everything
+# present it runs no apt-get at all, needs neither root nor a network, and says so.
+# Otherwise non-interactive, as root (or through sudo). `--list` prints the packages that
+# are missing, one a line, and installs nothing. Run by scripts/start.sh and scripts/test.sh.
 set -euo pipefail
 
 packages=(
@@ -16,6 +19,8 @@ packages=(
   # window checks: a virtual display, input, screenshots, accessibility; a headless
   # Wayland compositor
   xvfb xauth xdotool x11-utils imagemagick weston
+  # a window manager on the virtual display, and its window list, for the real-window tests
+  openbox wmctrl
   at-spi2-core gir1.2-atspi-2.0 python3 python3-gi dbus dbus-x11
   # desktop integration: icons rasterized at build time, the .deb's library dependencies,
   # and GNOME's thumbnail factory for the thumbnailer's test
@@ -25,9 +30,28 @@ packages=(
   fonts-dejavu-core fonts-liberation2
 )
 
+# Installed, in the database's short status, is i (its triggers maybe still pending, t or W)
+# with no error flag after it; a package the database does not know at all is missing too.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 ~ /^.[itW]$/ { print $1 }' || true)
+missing=()
+for package in "${packages[@]}"; do
+  if ! grep -qxF "$package" <<<"$installed"; then missing+=("$package"); fi
+done
+
+if [ "${1:-}" = "--list" ]; then
+  if [ ${#missing[@]} -gt 0 ]; then printf '%s\n' "${missing[@]}"; fi
+  exit 0
+fi
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages are installed"
+  exit 0
+fi
+echo "setup: installing ${missing[*]}"
+
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
+# The setup installed every tool the tests use: a test that misses one fails instead of
+# skipping. Skips stay for what the machine itself cannot do, each saying why.
+export TARVIK_REQUIRE_TOOLS=1
 # One test a core: every test works in folders of its own, and readings of the same real
 # maps in two processes wait for each other's instant instead of refusing.
 jobs=$(nproc)

@@ -49,6 +49,15 @@ bool FillNew(CopySteps& steps) {
   }
 }
 
+/// The errors by which open(2) says that a folder's file system makes no anonymous files.
+bool MakesNoAnonymousFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+/// Where copies have to take temporary names, those of copies killed on the way stay; the
+/// next copy into the folder clears them away.
+void ClearAbandonedCopies(CopySteps& steps, const std::string& to) {
+  for (const std::string& name : steps.PartialCopiesIn(FolderOf(to))) steps.RemoveIfAbandoned(DirectoryOf(to) + name);
+}
+
 }  // namespace
 
 bool CopyWithoutReplacing(CopySteps& steps, const std::string& from, const std::string& to) {
@@ -57,13 +66,19 @@ bool CopyWithoutReplacing(CopySteps& steps, const std::string& from, const std::
   // step itself is what refuses to replace.
   if (!steps.OpenSource(from) || !steps.NameIsFree(to)) return false;
 
+  // Empty while the new file has no name at all.
   std::string temporary;
-  if (!CreateUnderTemporaryName(steps, to, temporary)) return false;
+  if (!steps.CreateAnonymous(FolderOf(to))) {
+    if (!MakesNoAnonymousFiles(errno)) return false;
+    ClearAbandonedCopies(steps, to);
+    if (!CreateUnderTemporaryName(steps, to, temporary)) return false;
+  }
   // The attribute word goes before the mode: a read-only copy no longer takes one. The
   // bytes reach the device before the name does, or a crash could leave the name on an
   // empty file.
-  if (!FillNew(steps) || !steps.CopyMetadata() || !steps.SyncNew() || !steps.NameNew(temporary, to)) {
-    steps.RemoveNew(temporary);
+  if (!FillNew(steps) || !steps.CopyMetadata() || !steps.SyncNew() ||
+      !(temporary.empty() ? steps.NameAnonymous(to) : steps.NameNew(temporary, to))) {
+    if (!temporary.empty()) steps.RemoveNew(temporary);
     return false;
   }
   // A move removes its source only after this: the new name is on the device too.

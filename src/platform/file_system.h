@@ -74,7 +74,7 @@ class FileSystem {
   virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
 
   /// Removes a regular file for good; refuses (false) one whose attribute word says
-  /// read-only, whoever asks.
+  /// read-only, whoever asks. A delete that reports success is on the device.
   virtual bool DeleteFile(const std::string& path) = 0;
 
   /// Copies the regular file `from` to the new file `to`, never replacing anything (an
@@ -85,7 +85,8 @@ class FileSystem {
   virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
 
   /// Renames `from` to `to`, never replacing an existing file. Files only, and within one
-  /// file system: a move elsewhere is a copy and then a delete, done by the caller.
+  /// file system: a move elsewhere is a copy and then a delete, done by the caller. A
+  /// rename that reports success is on the device.
   virtual bool MoveFile(const std::string& from, const std::string& to) = 0;
 
   /// The entries of `directory` in the file system's own order, without "." and "..". A

@@ -62,11 +62,18 @@ class MemoryReadableFile final : public ReadableFile {
 }  // namespace
 
 /// The calls of the shared copy sequence on the fake, each one counted, open to the power
-/// cut and to injected faults. The copy grows under its temporary name piece by piece and
-/// stays unsynced until SyncNew, so a power cut on the way shows what the device kept.
+/// cut, the kill and injected faults. The copy grows without a name, or under its temporary
+/// name, piece by piece and stays unsynced until SyncNew, so a power cut on the way shows
+/// what the device kept. Ended, or killed, it lets go of its new file: an anonymous one is
+/// gone, a named one is no longer locked.
 class MemoryCopySteps final : public CopySteps {
  public:
   explicit MemoryCopySteps(MemoryFileSystem& fs) : fs_(fs) {}
+  MemoryCopySteps(const MemoryCopySteps&) = delete;
+  MemoryCopySteps& operator=(const MemoryCopySteps&) = delete;
+  ~MemoryCopySteps() override {
+    if (new_) new_->beingWritten = false;
+  }
 
   bool OpenSource(const std::string& from) override {
     if (!fs_.Call("open source")) return false;
@@ -80,6 +87,22 @@ class MemoryCopySteps final : public CopySteps {
     return !fs_.files_.contains(normal) && !fs_.directories_.contains(normal);
   }
 
+  bool CreateAnonymous(const std::string& folder) override {
+    if (!fs_.Call("create anonymous")) return false;
+    if (!fs_.makesAnonymousFiles) {
+      errno = EOPNOTSUPP;
+      return false;
+    }
+    if (!fs_.directories_.contains(NormalFolder(folder))) {
+      errno = ENOENT;
+      return false;
+    }
+    new_ = std::make_shared<MemoryFileSystem::File>();
+    new_->unsynced = true;
+    anonymous_ = true;
+    return true;
+  }
+
   bool CreateNew(const std::string& path) override {
     if (!fs_.Call("create")) return false;
     const std::string normal = Normal(path);
@@ -89,6 +112,8 @@ class MemoryCopySteps final : public CopySteps {
     }
     new_ = std::make_shared<MemoryFileSystem::File>();
     new_->unsynced = true;
+    new_->beingWritten = true;
+    anonymous_ = false;
     fs_.files_[normal] = new_;
     return true;
   }
@@ -104,7 +129,8 @@ class MemoryCopySteps final : public CopySteps {
       errno = source_->readErrorNumber;
       return Piece::kFailed;
     }
-    if (fs_.diskSize_ && fs_.UsedBytes() + count > *fs_.diskSize_) {
+    const std::size_t unnamedBytes = anonymous_ ? new_->bytes.size() : 0;
+    if (fs_.diskSize_ && fs_.UsedBytes() + unnamedBytes + count > *fs_.diskSize_) {
       errno = ENOSPC;
       return Piece::kFailed;
     }
@@ -125,6 +151,18 @@ class MemoryCopySteps final : public CopySteps {
   bool SyncNew() override {
     if (!fs_.Call("fsync")) return false;
     new_->unsynced = false;
+    return true;
+  }
+
+  bool NameAnonymous(const std::string& to) override {
+    if (!fs_.Call("link")) return false;
+    const std::string target = Normal(to);
+    if (!fs_.CanCreate(target)) {
+      errno = EEXIST;
+      return false;
+    }
+    fs_.files_[target] = new_;
+    anonymous_ = false;
     return true;
   }
 
@@ -150,12 +188,40 @@ class MemoryCopySteps final : public CopySteps {
     if (new_ && fs_.Call("unlink") && fs_.FindNormal(normal) == new_) fs_.files_.erase(normal);
   }
 
-  void SyncFolder(const std::string&) override { fs_.Call("fsync folder"); }
+  void SyncFolder(const std::string& folder) override {
+    if (fs_.Call("fsync folder")) fs_.SyncNames(NormalFolder(folder));
+  }
+
+  std::vector<std::string> PartialCopiesIn(const std::string& folder) override {
+    std::vector<std::string> names;
+    if (!fs_.Call("list folder")) return names;
+    const std::string normal = NormalFolder(folder);
+    for (const auto& entry : fs_.files_) {
+      const std::string name = FileNameOf(entry.first);
+      if (FolderOf(entry.first) == normal && IsPartialCopyName(name)) names.push_back(name);
+    }
+    return names;
+  }
+
+  void RemoveIfAbandoned(const std::string& path) override {
+    if (!fs_.Call("clear abandoned copy")) return;
+    const std::string normal = Normal(path);
+    const std::shared_ptr<MemoryFileSystem::File> file = fs_.FindNormal(normal);
+    if (file && !file->beingWritten) fs_.files_.erase(normal);
+  }
 
  private:
+  /// A folder as the fake keeps it: the working directory, "." for the copy sequence, is "".
+  static std::string NormalFolder(const std::string& folder) {
+    const std::string normal = Normal(folder);
+    return normal == "." ? "" : normal;
+  }
+
   MemoryFileSystem& fs_;
   std::shared_ptr<MemoryFileSystem::File> source_;
   std::shared_ptr<MemoryFileSystem::File> new_;
+  /// The new file has no name yet.
+  bool anonymous_ = false;
 };
 
 MemoryFileSystem::MemoryFileSystem() { directories_.insert("/"); }
@@ -167,6 +233,7 @@ MemoryFileSystem::File& MemoryFileSystem::AddFile(const std::string& path,
   auto file = std::make_shared<File>();
   file->bytes = std::move(bytes);
   files_[normal] = file;
+  namesOnDevice_[normal] = file;
   return *file;
 }
 
@@ -232,6 +299,7 @@ bool MemoryFileSystem::DeleteFile(const std::string& path) {
   const std::shared_ptr<File> file = FindNormal(normal);
   if (!file || (file->attributes & attr::kReadOnly) != 0) return false;
   files_.erase(normal);
+  if (Call("fsync folder")) SyncNames(FolderOf(normal));
   return true;
 }
 
@@ -267,6 +335,8 @@ bool MemoryFileSystem::MoveFile(const std::string& from, const std::string& to) 
   }
   files_[target] = found->second;
   files_.erase(found);
+  if (Call("fsync folder")) SyncNames(FolderOf(target));
+  if (FolderOf(source) != FolderOf(target) && Call("fsync folder")) SyncNames(FolderOf(source));
   return true;
 }
 
@@ -296,11 +366,13 @@ void MemoryFileSystem::CutPowerAfter(std::size_t calls) { callsBeforePowerCut_ =
 
 void MemoryFileSystem::Restart() {
   callsBeforePowerCut_.reset();
+  files_ = namesOnDevice_;
   for (auto& entry : files_) {
     File& file = *entry.second;
     if (file.unsynced) file.bytes.clear();
     file.unsynced = false;
     file.openReaders = 0;
+    file.beingWritten = false;
   }
 }
 
@@ -309,12 +381,27 @@ void MemoryFileSystem::MountOtherFileSystem(const std::string& folder) {
   mounts_.insert(Normal(folder));
 }
 
-void MemoryFileSystem::Vanish(const std::string& path) { files_.erase(Normal(path)); }
+void MemoryFileSystem::KillAfter(std::size_t calls) { callsBeforeKill_ = calls; }
+
+void MemoryFileSystem::Vanish(const std::string& path) {
+  files_.erase(Normal(path));
+  namesOnDevice_.erase(Normal(path));
+}
+
+void MemoryFileSystem::SyncNames(const std::string& folder) {
+  std::erase_if(namesOnDevice_, [&](const auto& entry) { return FolderOf(entry.first) == folder; });
+  for (const auto& entry : files_)
+    if (FolderOf(entry.first) == folder) namesOnDevice_.insert(entry);
+}
 
 bool MemoryFileSystem::Call(std::string_view name) {
   if (callsBeforePowerCut_) {
     if (*callsBeforePowerCut_ == 0) throw PowerCut{};
     --*callsBeforePowerCut_;
+  }
+  if (callsBeforeKill_ && (*callsBeforeKill_)-- == 0) {
+    callsBeforeKill_.reset();
+    throw Killed{};
   }
   const int error = beforeEachCall ? beforeEachCall(name) : 0;
   errno = error;

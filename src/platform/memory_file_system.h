@@ -26,6 +26,12 @@ namespace tarvik::platform {
 /// folder lists its folders, then its files, each in byte order of their names.
 /// As on the real one, an open for reading fails while another reader holds the file (the
 /// exclusive open test), a copy does not; files are created only in existing folders.
+///
+/// Names reach the device as a journal of folders would keep them: a name given, changed
+/// or taken away stays only once its folder is synced, and a power cut takes back every
+/// other. Bytes stay only once their file is synced. A copy's new file has no name until
+/// it is complete (see makesAnonymousFiles), and what the killed writer of a copy held
+/// goes with it, as on the real machine.
 class MemoryFileSystem final : public FileSystem {
  public:
   /// A file and the faults it shows. Tests set the fields directly.
@@ -52,12 +58,16 @@ class MemoryFileSystem final : public FileSystem {
 
     /// Readers now holding it open; kept by the fake.
     int openReaders = 0;
+    /// A copy holds it locked while it writes it under a temporary name; kept by the fake.
+    bool beingWritten = false;
     /// Written since it was last synced: a power cut loses its bytes.
     bool unsynced = false;
   };
 
   /// Thrown by the call that a power cut stops (see CutPowerAfter).
   struct PowerCut {};
+  /// Thrown by the call at which the program doing the operation is killed (see KillAfter).
+  struct Killed {};
 
   MemoryFileSystem();
 
@@ -79,12 +89,20 @@ class MemoryFileSystem final : public FileSystem {
   std::function<int(std::string_view call)> beforeEachCall;
   /// Bytes a copy moves in one call.
   std::size_t copyPieceBytes = 4096;
+  /// The file system makes files without a name (O_TMPFILE), as ext4 and tmpfs do; false
+  /// makes a copy write under a temporary name, as on a file system that refuses them.
+  bool makesAnonymousFiles = true;
   /// The power goes after `calls` more calls: the next call, and every one after it until
   /// Restart, throws PowerCut instead of running.
   void CutPowerAfter(std::size_t calls);
-  /// The machine comes back after a power cut: every byte written since its file was last
-  /// synced is lost, no reader holds a file any more, and calls run again.
+  /// The machine comes back after a power cut: every name given, changed or taken away
+  /// since its folder was last synced is as it was then, every byte written since its file
+  /// was last synced is lost, no program holds a file any more, and calls run again.
   void Restart();
+  /// The program doing the operation is killed after `calls` more calls: the next call
+  /// throws Killed instead of running. Files, names and bytes stay as they are; the
+  /// killed program's locks and anonymous files go. Calls after it run.
+  void KillAfter(std::size_t calls);
   /// Makes `folder` and everything below it another file system: a move between it and
   /// the rest fails (EXDEV), as a rename across devices does.
   void MountOtherFileSystem(const std::string& folder);
@@ -115,13 +133,18 @@ class MemoryFileSystem final : public FileSystem {
   bool Call(std::string_view name);
   /// The folder where the file system that holds a normal path is mounted.
   std::string MountOf(const std::string& path) const;
+  /// Puts the names in a normal folder on the device: a power cut keeps them as they are now.
+  void SyncNames(const std::string& folder);
 
   friend class MemoryCopySteps;
 
   std::map<std::string, std::shared_ptr<File>> files_;
+  /// The names as the device holds them: what a restart after a power cut finds.
+  std::map<std::string, std::shared_ptr<File>> namesOnDevice_;
   std::set<std::string> directories_;
   std::optional<std::size_t> diskSize_;
   std::optional<std::size_t> callsBeforePowerCut_;
+  std::optional<std::size_t> callsBeforeKill_;
   std::set<std::string> mounts_;
 };
 

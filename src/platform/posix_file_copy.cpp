@@ -1,5 +1,6 @@
 // The copy of the file manager on this machine: the calls of the shared copy sequence as
 // POSIX system calls.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,10 +8,13 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/copy_steps.h"
 #include "platform/dos_attrib.h"
+#include "platform/folder_sync.h"
 #include "platform/move_without_replacing.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_open.h"
@@ -43,6 +47,23 @@ bool CopyDosAttrib(int from, int to) {
   return !word || ReadsTheSameWithoutDosAttrib(*word);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+/// True when `path` names the very file open as `fd`.
+bool NamesFile(const std::string& path, int fd) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(open, named);
+}
+
+/// The anonymous file gets its name through /proc, which any user may do; without /proc,
+/// AT_EMPTY_PATH, which takes CAP_DAC_READ_SEARCH.
+bool LinkAnonymous(int fd, const std::string& to) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return false;
+  return ::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 class PosixCopySteps final : public CopySteps {
  public:
   bool OpenSource(const std::string& from) override {
@@ -58,6 +79,15 @@ class PosixCopySteps final : public CopySteps {
     return ::lstat(to.c_str(), &status) != 0 && errno == ENOENT;
   }
 
+  bool CreateAnonymous(const std::string& folder) override {
+    int fd;
+    do {
+      fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    target_ = UniqueFd(fd);
+    return target_.Valid();
+  }
+
   bool CreateNew(const std::string& path) override {
     int fd;
     do {
@@ -65,7 +95,18 @@ class PosixCopySteps final : public CopySteps {
       fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     } while (fd < 0 && errno == EINTR);
     target_ = UniqueFd(fd);
-    return target_.Valid();
+    if (!target_.Valid()) return false;
+    // The lock tells other copies "being written"; the kernel lets it go when this process
+    // ends, killed or not. Another copy may have cleared the file away in the instant
+    // before the lock: then a fresh name. Where the file system has no locks, no copy can
+    // take the file for abandoned either.
+    const bool locked = ::flock(target_.Get(), LOCK_EX | LOCK_NB) == 0;
+    if ((!locked && errno == EWOULDBLOCK) || (locked && !NamesFile(path, target_.Get()))) {
+      target_.Reset();
+      errno = EEXIST;
+      return false;
+    }
+    return true;
   }
 
   Piece CopyPiece() override {
@@ -88,6 +129,8 @@ class PosixCopySteps final : public CopySteps {
 
   bool SyncNew() override { return ::fsync(target_.Get()) == 0; }
 
+  bool NameAnonymous(const std::string& to) override { return LinkAnonymous(target_.Get(), to); }
+
   bool NameNew(const std::string& temporary, const std::string& to) override {
     if (RenameWithoutReplacing(temporary, to)) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -96,16 +139,28 @@ class PosixCopySteps final : public CopySteps {
 
   // Only the file this copy made goes: should its name meanwhile lead elsewhere, that stays.
   void RemoveNew(const std::string& temporary) override {
-    struct stat ours {}, named {};
-    if (target_.Valid() && ::fstat(target_.Get(), &ours) == 0 && ::lstat(temporary.c_str(), &named) == 0 &&
-        ours.st_dev == named.st_dev && ours.st_ino == named.st_ino)
-      ::unlink(temporary.c_str());
+    if (target_.Valid() && NamesFile(temporary, target_.Get())) ::unlink(temporary.c_str());
   }
 
-  // A folder that cannot be synced is no failure: some file systems refuse it.
-  void SyncFolder(const std::string& folder) override {
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Valid()) ::fsync(fd.Get());
+  void SyncFolder(const std::string& folder) override { SyncFolderNames(folder); }
+
+  std::vector<std::string> PartialCopiesIn(const std::string& folder) override {
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing) return names;
+    while (const dirent* entry = ::readdir(listing.get()))
+      if (IsPartialCopyName(entry->d_name)) names.emplace_back(entry->d_name);
+    return names;
+  }
+
+  // The lock held while it goes: a copy that starts on the name meanwhile sees it gone
+  // and takes another.
+  void RemoveIfAbandoned(const std::string& path) override {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (fd.Valid() && ::fstat(fd.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && NamesFile(path, fd.Get()))
+      ::unlink(path.c_str());
   }
 
  private:

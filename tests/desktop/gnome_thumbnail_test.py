@@ -32,13 +32,22 @@ def skip(reason):
     sys.exit(dt.SKIPPED)
 
 
+def missing(what):
+    """Something that scripts/setup.sh installs is missing: a skip, unless the test command
+    asks for all of it (scripts/test.sh sets TARVIK_REQUIRE_TOOLS=1), where it fails."""
+    if os.environ.get("TARVIK_REQUIRE_TOOLS") == "1":
+        print(f"FAILED: {what} is not installed, and scripts/setup.sh installs it")
+        sys.exit(1)
+    skip(f"{what} is not installed")
+
+
 def factory_can_run():
     try:
         import gi
         gi.require_version("GnomeDesktop", "4.0")
         from gi.repository import GnomeDesktop  # noqa: F401
     except (ImportError, ValueError) as error:
-        skip(f"GNOME's thumbnail factory is not installed (gir1.2-gnomedesktop-4.0): {error}")
+        missing(f"GNOME's thumbnail factory (gir1.2-gnomedesktop-4.0: {error})")
     if not os.access(SANDBOX_PARENT, os.W_OK):
         skip(f"the thumbnailer must be installed under /usr, and {SANDBOX_PARENT} is not writable")
     bwrap = shutil.which("bwrap")

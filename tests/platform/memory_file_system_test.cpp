@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/read_error.h"
 
@@ -37,6 +38,53 @@ TEST_F(MemoryFileSystemTest, FullDiskFailsTheCopyAndLeavesNothing) {
 
   ASSERT_TRUE(fs_.DeleteFile("/maps/B.BAK"));
   EXPECT_TRUE(fs_.MoveFile("/maps/A.PUD", "/maps/C.PUD")) << "a move takes no room";
+}
+
+TEST_F(MemoryFileSystemTest, PowerCutTakesBackTheNamesOfFoldersNotSynced) {
+  fs_.AddFile("/maps/A.PUD", Bytes(600));
+  fs_.AddFile("/maps/B.PUD", Bytes(300));
+  fs_.AddDirectory("/backup");
+  bool folderSyncFails = false;
+  fs_.beforeEachCall = [&](std::string_view call) { return folderSyncFails && call == "fsync folder" ? EIO : 0; };
+
+  ASSERT_TRUE(fs_.CopyFile("/maps/A.PUD", "/backup/A.PUD"));
+  folderSyncFails = true;
+  ASSERT_TRUE(fs_.CopyFile("/maps/B.PUD", "/backup/B.PUD"));
+  ASSERT_TRUE(fs_.DeleteFile("/maps/A.PUD"));
+  ASSERT_TRUE(fs_.MoveFile("/maps/B.PUD", "/maps/C.PUD"));
+  fs_.CutPowerAfter(0);
+  fs_.Restart();
+  EXPECT_EQ(fs_.FilePaths(), (std::vector<std::string>{"/backup/A.PUD", "/maps/A.PUD", "/maps/B.PUD"}))
+      << "only the copy whose folder was synced stays; the rest is as it was";
+}
+
+TEST_F(MemoryFileSystemTest, CopyClearsTheTemporaryFileOfAKilledCopyButNeverOneBeingWritten) {
+  fs_.makesAnonymousFiles = false;
+  fs_.copyPieceBytes = 100;
+  fs_.AddFile("/maps/A.PUD", Bytes(600));
+  fs_.AddFile("/maps/B.PUD", Bytes(300));
+  const auto temporaryFiles = [this] {
+    std::size_t count = 0;
+    for (const std::string& path : fs_.FilePaths()) count += path.find("/.tarvik-partial-") != std::string::npos;
+    return count;
+  };
+
+  // While this copy writes, another into the folder is killed at its first write, and a
+  // third clears the killed one's file, never the one being written.
+  bool started = false;
+  fs_.beforeEachCall = [&](std::string_view call) {
+    if (call != "write" || std::exchange(started, true)) return 0;
+    fs_.KillAfter(6);  // open, look up, create anonymous, list, clear (refused), create
+    EXPECT_THROW(fs_.CopyFile("/maps/B.PUD", "/maps/B.BAK"), MemoryFileSystem::Killed);
+    EXPECT_EQ(temporaryFiles(), 2u);
+    EXPECT_TRUE(fs_.CopyFile("/maps/B.PUD", "/maps/B.BAK"));
+    EXPECT_EQ(temporaryFiles(), 1u) << "the file being written stays";
+    return 0;
+  };
+  EXPECT_TRUE(fs_.CopyFile("/maps/A.PUD", "/maps/A.BAK"));
+  EXPECT_EQ(temporaryFiles(), 0u);
+  EXPECT_EQ(fs_.Find("/maps/A.BAK")->bytes, Bytes(600));
+  EXPECT_EQ(fs_.Find("/maps/B.BAK")->bytes, Bytes(300));
 }
 
 TEST_F(MemoryFileSystemTest, VanishingFileIsListedButGoneWhenOpened) {

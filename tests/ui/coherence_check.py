@@ -12,7 +12,9 @@ must all belong to one file, or to none. Close requests go through the window ma
     /usr/bin/python3 tests/ui/coherence_check.py --program build/src/app/tarvik \\
         --info build/src/cli/tarvik-info --realdata ../shared/realdata
 
-Exits 0 when the window stayed coherent, 1 when it did not, 77 when a tool is missing.
+Exits 0 when the window stayed coherent, 1 when it did not, 77 when the real maps or the
+probe are missing, or a tool (a failure, exit 1, under TARVIK_REQUIRE_TOOLS=1, as
+scripts/test.sh runs it: scripts/setup.sh installs every tool).
 """
 
 import argparse
@@ -29,6 +31,16 @@ FILE_MANAGER = "Tarvik File Manager"
 ROW_HEIGHT, LIST_LEFT, LIST_TOP = 16, 158, 5
 # The panels by their place in the window: a foreign file's panels all say " ---".
 PANELS = {"description": (158, 241), "era": (304, 179), "dimensions": (304, 210), "status": (5, 271)}
+
+
+def missing(what):
+    """Something that scripts/setup.sh installs is missing: a skip, unless the test command
+    asks for all of it (scripts/test.sh sets TARVIK_REQUIRE_TOOLS=1), where it fails."""
+    if os.environ.get("TARVIK_REQUIRE_TOOLS") == "1":
+        print(f"FAILED: {what} is not installed, and scripts/setup.sh installs it")
+        return 1
+    print(f"SKIPPED: {what} is not installed")
+    return SKIP
 
 
 def own_reading(info, path):
@@ -117,8 +129,7 @@ def main():
     options = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "openbox", "wmctrl", "dbus-daemon"):
         if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is not installed")
-            return SKIP
+            return missing(tool)
     if not os.path.isdir(os.path.join(options.realdata, "wargus")):
         print("SKIPPED: no real maps")
         return SKIP

@@ -3,11 +3,15 @@
 // them and renames and deletes the copies, through the file manager's own file work, for
 // ever; the parent kills it with SIGKILL after a random time, then looks: every map's bytes
 // must be there, under its old or its new name (under both only when a move was cut between
-// its copy and its delete), and no file with a user's name may hold anything but a whole
-// map. Then the parent tidies up as the next copy or move would need it and starts again.
+// its copy and its delete), no file with a user's name may hold anything but a whole map, and
+// no temporary file of a copy may stay (the copies write files without a name, which a kill
+// frees, on ext4 and tmpfs alike). Then the parent tidies up as the next copy or move would
+// need it and starts again.
 //
 //   tarvik_film_kill_run [--rounds N] [--seed S]     (exit 0: every round held)
+#include <linux/magic.h>
 #include <signal.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +84,19 @@ std::string SecondFolder(const std::string& first) {
   return MakeFolder(fs::temp_directory_path().string());
 }
 
+/// The kind of file system that holds `folder`, as the kernel names it.
+std::string FileSystemType(const std::string& folder) {
+  struct statfs status {};
+  if (::statfs(folder.c_str(), &status) != 0) return "?";
+  switch (status.f_type) {
+    case EXT4_SUPER_MAGIC: return "ext4";
+    case TMPFS_MAGIC: return "tmpfs";
+    case BTRFS_SUPER_MAGIC: return "btrfs";
+    case XFS_SUPER_MAGIC: return "xfs";
+    default: return "another file system";
+  }
+}
+
 /// The child: the same requests over and over until it is killed.
 [[noreturn]] void RunChild(const std::string& a, const std::string& b, const std::vector<std::string>& names,
                            int readyFd) {
@@ -104,7 +121,7 @@ std::string SecondFolder(const std::string& first) {
 
 struct Figures {
   int rounds = 0;
-  int leftovers = 0;      ///< temporary files of copies killed on the way
+  int leftovers = 0;      ///< temporary files of copies killed on the way: each a fault
   int cutMoves = 0;       ///< moves killed between their copy and their delete
   int copiesFound = 0;    ///< complete copies (.BAK, .OLD) found after a kill
   int faults = 0;
@@ -117,7 +134,9 @@ void CheckAndTidy(const std::vector<std::string>& folders, const std::vector<Map
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       if (tarvik::platform::IsPartialCopyName(name)) {
+        std::fprintf(stderr, "round %d: the temporary file %s stayed\n", figures.rounds, entry.path().c_str());
         ++figures.leftovers;
+        ++figures.faults;
         fs::remove(entry.path());
         continue;
       }
@@ -187,10 +206,10 @@ int RunParent(int rounds, unsigned seed, const char* self) {
     ::waitpid(child, &status, 0);
     CheckAndTidy({a, b}, maps, figures);
   }
-  std::printf("%d rounds killed at random instants: %d temporary files of cut copies, %d moves cut between copy "
-              "and delete, %d whole copies, %d faults (folders %s and %s)\n",
+  std::printf("%d rounds killed at random instants: %d temporary files left, %d moves cut between copy "
+              "and delete, %d whole copies, %d faults (folders %s on %s and %s on %s)\n",
               figures.rounds, figures.leftovers, figures.cutMoves, figures.copiesFound, figures.faults, a.c_str(),
-              b.c_str());
+              FileSystemType(a).c_str(), b.c_str(), FileSystemType(b).c_str());
   if (figures.faults == 0) {
     fs::remove_all(a);
     fs::remove_all(b);

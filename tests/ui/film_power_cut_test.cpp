@@ -1,12 +1,16 @@
-// The power goes in the middle of a file operation, after each of its calls in turn: what
-// the machine finds when it comes back must be the state before, the state after, or, for
-// a move (a copy, then a delete), the copy made and the source still there. Never a
-// partial file under a name the user gave, never a file lost.
+// The power goes, or the file manager is killed, in the middle of a file operation, after
+// each of its calls in turn: what the machine finds when it comes back must be the state
+// before, the state after, or, for a move (a copy, then a delete), the copy made and the
+// source still there. Never a partial file under a name the user gave, never a file lost,
+// no temporary file left once the operation is made again; and an operation that finished
+// is on the device. On a file system that makes anonymous files, as ext4 and tmpfs do, no
+// temporary file is left at all.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "film_steps.h"
@@ -30,42 +34,61 @@ void MakeFolders(platform::MemoryFileSystem& fs) {
   fs.MountOtherFileSystem("/stick");
 }
 
+/// How an operation is cut short, and on what kind of file system.
+struct Machine {
+  bool powerCut = true;  ///< false: the program is killed, the machine runs on
+  bool anonymousFiles = true;
+};
+
 struct Outcome {
   UserFiles files;
+  /// The files just before the restart: what the operation reported.
+  UserFiles filesBeforeRestart;
   std::vector<std::string> leftovers;
   bool cut = false;
 };
 
-/// The step on fresh folders, the power cut after `calls` calls (none when absent), and
-/// what a restart finds.
-Outcome RunCutShort(const FilmStep& step, std::optional<std::size_t> calls) {
-  platform::MemoryFileSystem fs;
+/// Fresh folders on the machine, cut short after `calls` calls (never when absent).
+void Prepare(platform::MemoryFileSystem& fs, const Machine& machine, std::optional<std::size_t> calls) {
   MakeFolders(fs);
-  if (calls) fs.CutPowerAfter(*calls);
-  Outcome outcome;
+  fs.makesAnonymousFiles = machine.anonymousFiles;
+  if (calls) machine.powerCut ? fs.CutPowerAfter(*calls) : fs.KillAfter(*calls);
+}
+
+/// Carries the step out until it is cut short; true when it was.
+bool CarryOutUntilCut(const FilmStep& step, platform::MemoryFileSystem& fs) {
   try {
     CarryOutStep(step, fs);
   } catch (const platform::MemoryFileSystem::PowerCut&) {
-    outcome.cut = true;
+    return true;
+  } catch (const platform::MemoryFileSystem::Killed&) {
+    return true;
   }
-  fs.Restart();
+  return false;
+}
+
+/// The step cut short, and what the machine holds afterwards: a power cut (after the last
+/// call, when nothing cut the step short) and a restart, or the kill alone.
+Outcome RunCutShort(const FilmStep& step, const Machine& machine, std::optional<std::size_t> calls) {
+  platform::MemoryFileSystem fs;
+  Prepare(fs, machine, calls);
+  Outcome outcome;
+  outcome.cut = CarryOutUntilCut(step, fs);
+  outcome.filesBeforeRestart = UserFilesOf(fs);
+  if (machine.powerCut) fs.Restart();
   outcome.files = UserFilesOf(fs);
   outcome.leftovers = LeftoversOf(fs);
   return outcome;
 }
 
-/// What the user finds when the step is tried again after the restart.
-UserFiles RetriedAfterCut(const FilmStep& step, std::size_t calls) {
+/// What the user finds when the step is made again after the cut.
+Outcome RetriedAfterCut(const FilmStep& step, const Machine& machine, std::size_t calls) {
   platform::MemoryFileSystem fs;
-  MakeFolders(fs);
-  fs.CutPowerAfter(calls);
-  try {
-    CarryOutStep(step, fs);
-  } catch (const platform::MemoryFileSystem::PowerCut&) {
-  }
-  fs.Restart();
+  Prepare(fs, machine, calls);
+  CarryOutUntilCut(step, fs);
+  if (machine.powerCut) fs.Restart();
   CarryOutStep(step, fs);
-  return UserFilesOf(fs);
+  return {UserFilesOf(fs), {}, LeftoversOf(fs)};
 }
 
 struct CutCase {
@@ -87,14 +110,27 @@ const CutCase kCases[] = {
 
 void PrintTo(const CutCase& cutCase, std::ostream* out) { *out << cutCase.what << ": " << cutCase.step; }
 
-class PowerCutTest : public testing::TestWithParam<CutCase> {};
+const Machine kMachines[] = {
+    {.powerCut = true, .anonymousFiles = true},
+    {.powerCut = true, .anonymousFiles = false},
+    {.powerCut = false, .anonymousFiles = true},
+    {.powerCut = false, .anonymousFiles = false},
+};
+
+void PrintTo(const Machine& machine, std::ostream* out) {
+  *out << (machine.powerCut ? "power cut" : "killed") << (machine.anonymousFiles ? ", anonymous files" : ", temporary names");
+}
+
+class PowerCutTest : public testing::TestWithParam<std::tuple<CutCase, Machine>> {};
 
 TEST_P(PowerCutTest, ARestartFindsTheStateBeforeOrAfterAndNothingHalfMade) {
-  const FilmStep& step = GetParam().step;
-  const UserFiles before = RunCutShort(step, 0).files;
-  const Outcome finished = RunCutShort(step, std::nullopt);
+  const FilmStep& step = std::get<0>(GetParam()).step;
+  const Machine& machine = std::get<1>(GetParam());
+  const UserFiles before = RunCutShort(step, machine, 0).files;
+  const Outcome finished = RunCutShort(step, machine, std::nullopt);
   ASSERT_FALSE(finished.cut);
   ASSERT_TRUE(finished.leftovers.empty()) << "a finished operation leaves no temporary file";
+  EXPECT_EQ(finished.files, finished.filesBeforeRestart) << "a finished operation is on the device";
 
   // The one state between the two that a move may leave: its copy complete, its source
   // not yet deleted.
@@ -104,22 +140,35 @@ TEST_P(PowerCutTest, ARestartFindsTheStateBeforeOrAfterAndNothingHalfMade) {
   std::size_t calls = 0;
   for (;; ++calls) {
     SCOPED_TRACE("power cut after " + std::to_string(calls) + " calls");
-    const Outcome cut = RunCutShort(step, calls);
+    const Outcome cut = RunCutShort(step, machine, calls);
     EXPECT_TRUE(cut.files == before || cut.files == finished.files || cut.files == copiedNotDeleted)
         << "found " << cut.files << "\nbefore " << before << "\nafter " << finished.files;
-    // A leftover is no obstacle: the same request made again comes to the same end.
-    if (cut.files == before) EXPECT_EQ(RetriedAfterCut(step, calls), finished.files);
+    // A temporary file stays only where the file system makes no anonymous files, and only
+    // of a copy that never took its name.
+    if (machine.anonymousFiles || cut.files != before) {
+      EXPECT_EQ(cut.leftovers, std::vector<std::string>{});
+    }
+    if (cut.cut && cut.files == before) {
+      // A leftover is no obstacle: the same request made again comes to the same end, and
+      // clears it away.
+      const Outcome retried = RetriedAfterCut(step, machine, calls);
+      EXPECT_EQ(retried.files, finished.files);
+      EXPECT_EQ(retried.leftovers, std::vector<std::string>{}) << "the next copy clears a killed one's file";
+    }
     if (!cut.cut) break;
   }
   EXPECT_GT(calls, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, PowerCutTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CutCase>& info) {
+INSTANTIATE_TEST_SUITE_P(EveryCall, PowerCutTest, testing::Combine(testing::ValuesIn(kCases), testing::ValuesIn(kMachines)),
+                         [](const testing::TestParamInfo<std::tuple<CutCase, Machine>>& info) {
+                           const CutCase& cutCase = std::get<0>(info.param);
+                           const Machine& machine = std::get<1>(info.param);
                            std::string name;
-                           for (const char* c = info.param.what; *c != '\0'; ++c)
+                           for (const char* c = cutCase.what; *c != '\0'; ++c)
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
+                           name += machine.powerCut ? "_PowerCut" : "_Killed";
+                           return name + (machine.anonymousFiles ? "_AnonymousFiles" : "_TemporaryNames");
                          });
 
 }  // namespace

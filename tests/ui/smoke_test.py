@@ -13,8 +13,9 @@ Wayland: starts Weston's headless compositor (no DISPLAY at all, so tarvik must 
 as a native Wayland client by itself), starts tarvik on the first map, and finds that
 map's expected picture, pixel for pixel, in the compositor's screenshot.
 
-Exits 77 (skipped) when a tool or the real maps are missing, or with the compositor's
-own message when it cannot run on this machine.
+Exits 77 (skipped) when the real maps are missing, when a tool is missing (a failure under
+TARVIK_REQUIRE_TOOLS=1, as scripts/test.sh runs it: scripts/setup.sh installs them all), or
+with the compositor's own message when it cannot run on this machine.
 """
 
 import argparse
@@ -38,6 +39,15 @@ MINIMAP_LEFT, MINIMAP_TOP, MINIMAP_SIZE = 313, 15, 128
 def skip(reason):
     print(f"SKIPPED: {reason}")
     sys.exit(SKIP)
+
+
+def missing(what):
+    """Something that scripts/setup.sh installs is missing: a skip, unless the test command
+    asks for all of it (scripts/test.sh sets TARVIK_REQUIRE_TOOLS=1), where it fails."""
+    if os.environ.get("TARVIK_REQUIRE_TOOLS") == "1":
+        print(f"FAILED: {what} is not installed, and scripts/setup.sh installs it")
+        sys.exit(1)
+    skip(f"{what} is not installed")
 
 
 def start_xvfb(log):
@@ -208,7 +218,7 @@ def start_weston(runtime, log):
 def run_on_wayland(options, maps, first, expected, scratch):
     for tool in ("weston", "weston-screenshooter"):
         if not shutil.which(tool):
-            skip(f"{tool} is not installed")
+            missing(tool)
     runtime = os.path.join(scratch, "runtime")
     os.mkdir(runtime, 0o700)
     log = open(os.path.join(scratch, "weston.log"), "wb")
@@ -255,7 +265,7 @@ def main():
 
     for tool in ("import", "convert", "identify"):
         if not shutil.which(tool):
-            skip(f"{tool} is not installed")
+            missing(tool)
     maps = os.path.join(options.realdata, "wargus")
     names = sorted((n for n in os.listdir(maps) if n.lower().endswith((".pud", ".sav"))),
                    key=str.lower) if os.path.isdir(maps) else []
@@ -271,7 +281,7 @@ def main():
             return run_on_wayland(options, maps, first, expected, scratch)
         for tool in ("Xvfb", "xdotool", "openbox", "wmctrl"):
             if not shutil.which(tool):
-                skip(f"{tool} is not installed")
+                missing(tool)
         log = open(os.path.join(scratch, "xvfb.log"), "wb")
         server, display = start_xvfb(log)
         env = {k: v for k, v in os.environ.items()
