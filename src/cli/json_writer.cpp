@@ -193,19 +193,25 @@ void AppendJsonSummary(const VerdictTally& tally, std::string& out) {
 
 void AppendJsonDuplicates(const examine::DuplicateGroup& group, const std::vector<examine::IdentifiedFile>& files,
                           std::string& out) {
+  using examine::Sameness;
+  constexpr const char* kNames[] = {"bytes", "map", "terrain"};
+  const bool terrain = group.sameness == Sameness::Terrain;
   {
     ObjectWriter object(out);
     object.String("type", "duplicates");
-    object.String("sameness", group.sameness == examine::DuplicateGroup::Sameness::Map ? "map" : "bytes");
+    object.String("sameness", kNames[static_cast<int>(group.sameness)]);
     const MapIdentity& first = files[group.files.front()].identity;
-    if (first.map) object.String("map", tarvik::HexOf(*first.map));
+    if (first.map && !terrain) object.String("map", tarvik::HexOf(*first.map));
     else object.Null("map");
+    if (terrain) object.String("terrain", tarvik::HexOf(*first.terrain));
     std::string& list = object.Key("files");
     list.push_back('[');
     for (const std::size_t i : group.files) {
       if (i != group.files.front()) list.push_back(',');
       ObjectWriter file(list);
       AppendPath(files[i].path, file);
+      // In a group of one terrain, each file's map says which of them are the same map.
+      if (terrain) file.String("map", tarvik::HexOf(*files[i].identity.map));
       file.String("bytes", tarvik::HexOf(files[i].identity.bytes));
     }
     list.push_back(']');

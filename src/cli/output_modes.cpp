@@ -50,17 +50,26 @@ std::string UnreadableText(const examine::Examination& examination) {
   return PrintablePath(examination.path) + " cannot be opened: " + PrintablePath(examination.openError.value_or(""));
 }
 
-/// The groups one after another once every file is identified, then the closing line.
+/// The groups one after another once every file is identified, then the closing line. The
+/// bytes of a file are hashed only where they can be a duplicate's.
 int RunDuplicates(const Options& options) {
+  const examine::Sameness weakest =
+      options.modeValue == "terrain" ? examine::Sameness::Terrain : examine::Sameness::Map;
   std::vector<examine::IdentifiedFile> identified;
-  const FilesExamined run = ExamineFiles(options, examine::Identify::Yes,
+  FilesExamined run = ExamineFiles(options, examine::Identify::MapOnly,
                                          [&](const examine::Examination& examination, Terminal& terminal) {
                                            // Only Warcraft II files hold a map; foreign files are never grouped.
                                            if (examination.Unreadable()) terminal.Problem(UnreadableText(examination));
                                            else if (examination.identity && IsWarcraftVerdict(*examination.result))
                                              identified.push_back({examination.path, *examination.identity});
                                          });
-  const std::vector<examine::DuplicateGroup> groups = examine::FindDuplicates(identified);
+  std::vector<std::pair<std::string, std::string>> unreadable;
+  examine::HashWhereNeeded(identified, weakest, platform::RealFileSystem(), unreadable);
+  for (const auto& [path, why] : unreadable) {
+    Write("tarvik-info: " + PrintablePath(path) + " cannot be read again: " + PrintablePath(why) + "\n", stderr);
+    run.status = 1;
+  }
+  const std::vector<examine::DuplicateGroup> groups = examine::FindDuplicates(identified, weakest);
   std::string out;
   for (const examine::DuplicateGroup& group : groups) {
     if (options.json) AppendJsonDuplicates(group, identified, out);
@@ -85,11 +94,13 @@ constexpr std::array kOutputModes = {
     OutputMode{"--json", "", "", "",
                "one JSON object per file and line, then one summary object",
                true, true, RunJson},
-    OutputMode{"--duplicates", "", "", "--duplicates [--json] [--recursive] FILE...",
+    OutputMode{"--duplicates", "", "terrain", "--duplicates[=terrain] [--json] [--recursive] FILE...",
                "instead of a summary of each file, the groups of files that hold\n"
                "the same map: the same bytes, or a scenario's same size, tileset,\n"
                "players, tiles and units whatever its name, description or the\n"
-               "order and padding of its sections (see the manual page)",
+               "order and padding of its sections (see the manual page);\n"
+               "=terrain: the groups of scenarios of the same size, tileset and\n"
+               "tiles, whatever their units and players (variants of one map)",
                true, false, RunDuplicates},
 };
 

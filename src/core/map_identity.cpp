@@ -77,8 +77,10 @@ std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
 
 }  // namespace
 
-MapIdentity IdentifyMap(std::span<const std::byte> file) {
-  MapIdentity identity{Sha256Of(file), std::nullopt, std::nullopt};
+MapIdentity IdentifyMap(std::span<const std::byte> file, BytesDigest bytesDigest) {
+  MapIdentity identity;
+  if (bytesDigest == BytesDigest::Now) identity.bytes = Sha256Of(file);
+  identity.size = file.size();
   if (const auto digests = DigestsOf(file)) {
     identity.map = digests->map;
     identity.terrain = digests->terrain;

@@ -11,6 +11,7 @@ namespace tarvik {
 /// What a file's duplicates are found by, from one reading of it: the digest of all its
 /// bytes, and for a scenario the digest of what makes its map.
 struct MapIdentity {
+  /// All zeros where the bytes were left unhashed (BytesDigest::Later).
   Sha256::Digest bytes{};
   /// Present for a scenario whose sections can be walked and that holds "DIM ", "ERA "
   /// or "ERAX", "MTXM" (a tile for every square) and "UNIT". Covers, in this order and
@@ -28,8 +29,13 @@ struct MapIdentity {
   /// `map` covers them. Files of one terrain and other units or players are variants of one
   /// map: drafts, versions without air units, another starting gold.
   std::optional<Sha256::Digest> terrain;
+  std::size_t size = 0;  ///< of the file, in bytes
 };
 
-MapIdentity IdentifyMap(std::span<const std::byte> file);
+/// Whether IdentifyMap hashes all of the file's bytes. Finders of duplicates hash them only
+/// for files that can be a duplicate, once every file's size and map are known.
+enum class BytesDigest { Now, Later };
+
+MapIdentity IdentifyMap(std::span<const std::byte> file, BytesDigest bytesDigest = BytesDigest::Now);
 
 }  // namespace tarvik
