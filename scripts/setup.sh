@@ -25,6 +25,8 @@ packages=(
   # and GNOME's thumbnail factory for the thumbnailer's test
   desktop-file-utils shared-mime-info librsvg2-bin dpkg-dev file man-db gir1.2-gnomedesktop-4.0
   bubblewrap
+  # tarvik-info --csv opened in LibreOffice Calc, headless (tests/cli/csv_output_test.py)
+  libreoffice-calc-nogui
   # the window's fonts
   fonts-dejavu-core fonts-liberation2
 )

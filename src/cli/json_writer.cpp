@@ -10,23 +10,11 @@ namespace tarvik::cli {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 
 void AppendUnicodeEscape(unsigned codePoint, std::string& out) {
   out += "\\u00";
   out.push_back(kHex[(codePoint >> 4) & 15]);
   out.push_back(kHex[codePoint & 15]);
-}
-
-std::string HexOf(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 15]);
-  }
-  return out;
 }
 
 /// Writes the members of one object, separated by commas, in the order they are added.
@@ -107,7 +95,7 @@ void AppendRecord(const examine::Examination& e, ObjectWriter& object) {
 
 /// "path", and "path_bytes" where the path is no UTF-8.
 void AppendPath(const std::string& path, ObjectWriter& object) {
-  if (!AppendJsonBytes(path, object.Key("path"))) object.String("path_bytes", HexOf(path));
+  if (!AppendJsonBytes(path, object.Key("path"))) object.String("path_bytes", HexOfBytes(path));
 }
 
 }  // namespace
@@ -140,20 +128,8 @@ void AppendJsonString(std::string_view utf8, std::string& out) {
 }
 
 bool AppendJsonBytes(std::string_view bytes, std::string& out) {
-  std::string text;
   bool exact = true;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = Utf8SequenceLengthAt(bytes, at);
-    if (length == 0) {
-      text += kReplacementCharacter;
-      exact = false;
-      ++at;
-    } else {
-      text.append(bytes.substr(at, length));
-      at += length;
-    }
-  }
-  AppendJsonString(text, out);
+  AppendJsonString(Utf8OfBytes(bytes, exact), out);
   return exact;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/csv_writer.h"
 #include "cli/examine_files.h"
 #include "cli/json_writer.h"
 #include "cli/summary_writer.h"
@@ -42,6 +43,14 @@ int RunTrace(const Options& options) {
 }
 
 int RunJson(const Options& options) { return RunFileByFile(options, AppendJson, AppendJsonSummary); }
+
+/// The header row first, even for no file, so that a spreadsheet always gets its columns.
+int RunCsv(const Options& options) {
+  std::string header;
+  AppendCsvHeader(header);
+  Write(header, stdout);
+  return RunFileByFile(options, AppendCsvRow, [](const VerdictTally&, std::string&) {});
+}
 
 /// Without a line of its own for each file, --duplicates says on standard error which
 /// files it could not read, and why.
@@ -102,6 +111,10 @@ constexpr std::array kOutputModes = {
                "=terrain: the groups of scenarios of the same size, tileset and\n"
                "tiles, whatever their units and players (variants of one map)",
                true, false, RunDuplicates},
+    OutputMode{"--csv", "", "", "--csv [--recursive] FILE...",
+               "one header row, then one row a file with the fields of --json\n"
+               "(players as p1_race, p1_owner, ...), RFC 4180 quoting, UTF-8",
+               false, false, RunCsv},
 };
 
 }  // namespace
