@@ -1,50 +1,38 @@
 #include "core/sha256.h"
 
-#include <openssl/evp.h>
-
-#include <new>
+// SHA-256 alone, through the functions OpenSSL 3 marks deprecated in favour of EVP: EVP
+// reaches the digest through the providers, which bring the whole of libcrypto into every
+// start of the command-line programs (see src/core/CMakeLists.txt).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 namespace tarvik {
-namespace {
 
-/// The algorithm, looked up in OpenSSL's providers once and not for every digest.
-const EVP_MD* Algorithm() {
-  static EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  return algorithm;
-}
+struct Sha256::Context {
+  SHA256_CTX state;
+};
 
-}  // namespace
-
-void Sha256::FreeContext::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
-
-// OpenSSL fails here only without memory, or without its default provider: no digest
-// could be trusted then, so it is no verdict on a file.
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-  if (!context_ || Algorithm() == nullptr || EVP_DigestInit_ex(context_.get(), Algorithm(), nullptr) != 1)
-    throw std::bad_alloc();
-}
+Sha256::Sha256() : context_(std::make_unique<Context>()) { SHA256_Init(&context_->state); }
 
 Sha256::~Sha256() = default;
 Sha256::Sha256(Sha256&&) noexcept = default;
 Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
 void Sha256::Update(std::span<const std::byte> bytes) {
-  if (!bytes.empty()) EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) SHA256_Update(&context_->state, bytes.data(), bytes.size());
 }
 
 Sha256::Digest Sha256::Finish() {
   Digest digest{};
-  unsigned int size = 0;
-  EVP_DigestFinal_ex(context_.get(), digest.data(), &size);
+  SHA256_Final(digest.data(), &context_->state);
   return digest;
 }
 
+// Not OpenSSL's one-shot SHA256(), which goes through EVP and its providers.
 Sha256::Digest Sha256Of(std::span<const std::byte> bytes) {
-  Sha256::Digest digest{};
-  unsigned int size = 0;
-  if (Algorithm() == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, Algorithm(), nullptr) != 1)
-    throw std::bad_alloc();
-  return digest;
+  Sha256 hash;
+  hash.Update(bytes);
+  return hash.Finish();
 }
 
 std::string HexOf(const Sha256::Digest& digest) {

@@ -7,9 +7,6 @@
 #include <span>
 #include <string>
 
-// OpenSSL's context, kept out of the headers that include this one.
-struct evp_md_ctx_st;
-
 namespace tarvik {
 
 /// SHA-256 (FIPS 180-4), fed piece by piece: what two files share is found by comparing
@@ -29,10 +26,8 @@ class Sha256 {
   Digest Finish();
 
  private:
-  struct FreeContext {
-    void operator()(evp_md_ctx_st* context) const;
-  };
-  std::unique_ptr<evp_md_ctx_st, FreeContext> context_;
+  struct Context;  // OpenSSL's, kept out of the headers that include this one
+  std::unique_ptr<Context> context_;
 };
 
 /// The digest of `bytes` in one go.
