@@ -41,9 +41,9 @@ def main():
         check(field(deb, "Package") == "tarvik", "Package")
         check(field(deb, "Section") == "utils", "Section")
         depends = [d.split()[0] for d in field(deb, "Depends").split(", ")]
-        # The command-line programs write their PNGs with libspng, hash with libcrypto and
-        # load no Qt; only the window program brings Qt and the shared C++ runtime.
-        wanted = ["libc6", "libspng0", "libssl3"] + (["libstdc++6", "libqt6gui6", "libqt6widgets6", "qt6-wayland"]
+        # The command-line programs write their PNGs with libspng and load no Qt; only the
+        # window program brings Qt and the shared C++ runtime.
+        wanted = ["libc6", "libspng0"] + (["libstdc++6", "libqt6gui6", "libqt6widgets6", "qt6-wayland"]
                                           if window_program else [])
         check(all(d in depends for d in wanted), f"Depends computed by dpkg-shlibdeps: {depends}")
         check(field(deb, "Recommends") == "shared-mime-info, desktop-file-utils", "Recommends")
