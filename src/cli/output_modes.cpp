@@ -59,13 +59,13 @@ std::string UnreadableText(const examine::Examination& examination) {
   return PrintablePath(examination.path) + " cannot be opened: " + PrintablePath(examination.openError.value_or(""));
 }
 
-/// The groups one after another once every file is identified, then the closing line. The
-/// bytes of a file are hashed only where they can be a duplicate's.
+/// The groups one after another once every file is identified, then the closing line. Files
+/// get SHA-256 digests only where they can be a duplicate.
 int RunDuplicates(const Options& options) {
   const examine::Sameness weakest =
       options.modeValue == "terrain" ? examine::Sameness::Terrain : examine::Sameness::Map;
   std::vector<examine::IdentifiedFile> identified;
-  FilesExamined run = ExamineFiles(options, examine::Identify::MapOnly,
+  FilesExamined run = ExamineFiles(options, examine::Identify::QuickKeys,
                                          [&](const examine::Examination& examination, Terminal& terminal) {
                                            // Only Warcraft II files hold a map; foreign files are never grouped.
                                            if (examination.Unreadable()) terminal.Problem(UnreadableText(examination));

@@ -11,7 +11,7 @@ namespace tarvik {
 /// What a file's duplicates are found by, from one reading of it: the digest of all its
 /// bytes, and for a scenario the digest of what makes its map.
 struct MapIdentity {
-  /// All zeros where the bytes were left unhashed (BytesDigest::Later).
+  /// All zeros where the bytes were left unhashed (Hashing::QuickKeys).
   Sha256::Digest bytes{};
   /// Present for a scenario whose sections can be walked and that holds "DIM ", "ERA "
   /// or "ERAX", "MTXM" (a tile for every square) and "UNIT". Covers, in this order and
@@ -32,10 +32,13 @@ struct MapIdentity {
   std::size_t size = 0;  ///< of the file, in bytes
 };
 
-/// Whether IdentifyMap hashes all of the file's bytes. Finders of duplicates hash them only
-/// for files that can be a duplicate, once every file's size and map are known.
-enum class BytesDigest { Now, Later };
+/// How IdentifyMap hashes. Full: SHA-256 of the map, the terrain and all the bytes.
+/// QuickKeys: `map` and `terrain` are quick keys (a 64-bit hash of the same bytes in their
+/// first 8 bytes, the rest zero) and `bytes` is left zero: files with other keys hold other
+/// maps, so finders of duplicates identify in full only the files whose keys or sizes meet
+/// (examine::HashWhereNeeded), as duplicate finders do.
+enum class Hashing { Full, QuickKeys };
 
-MapIdentity IdentifyMap(std::span<const std::byte> file, BytesDigest bytesDigest = BytesDigest::Now);
+MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing = Hashing::Full);
 
 }  // namespace tarvik

@@ -36,16 +36,17 @@ struct DuplicateGroup {
 ///     (a group of one map among them stays a Map or Bytes group), any other file as above;
 ///   Bytes: every file with the files of the same bytes.
 /// Each file is hashed once and never compared with another byte by byte. The groups come
-/// in the order of their first files. Every file's bytes digest must be known, or at least
-/// those of FilesToHash(files, weakest).
+/// in the order of their first files. Every file must be identified in full, or at least
+/// those FilesToHash(files, weakest) names (a file whose quick key is unlike any other's is
+/// in no group).
 std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& files,
                                            Sameness weakest = Sameness::Map);
 
-/// The positions of the files among `files`, identified without their bytes digests
-/// (BytesDigest::Later), that FindDuplicates needs the bytes digests of: those that share
-/// their map (or terrain, with Terrain) with another file, and those without a map that
-/// share their size with another file without one. Files that can be no duplicate are never
-/// hashed, as duplicate finders do.
+/// The positions of the files among `files`, identified with quick keys only
+/// (Hashing::QuickKeys), that FindDuplicates needs the SHA-256 digests of: those that share
+/// their map key (or terrain key, with Terrain) with another file, and those without a map
+/// that share their size with another file without one. Files that can be no duplicate are
+/// never hashed with SHA-256, as duplicate finders do.
 std::vector<std::size_t> FilesToHash(const std::vector<IdentifiedFile>& files, Sameness weakest = Sameness::Map);
 
 /// Reads the files FilesToHash names again and identifies them in full, bytes digest

@@ -36,7 +36,7 @@ class RecordingListener final : public TReadListener {
   void OnFileRead(std::span<const std::byte> bytes) override {
     if (identify_ != Identify::No)
       examination_.identity =
-          IdentifyMap(bytes, identify_ == Identify::Yes ? BytesDigest::Now : BytesDigest::Later);
+          IdentifyMap(bytes, identify_ == Identify::Yes ? Hashing::Full : Hashing::QuickKeys);
   }
 
  private:

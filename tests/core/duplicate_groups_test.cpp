@@ -53,7 +53,7 @@ TEST_P(FindDuplicatesTest, GroupsThePlantedFilesAndHashesOnlyPossibleDuplicates)
   std::vector<IdentifiedFile> files;
   for (const test::PlantedFile& planted : test::PlantedDuplicates()) {
     fileSystem.AddFile(planted.name, planted.bytes);
-    files.push_back({planted.name, IdentifyMap(planted.bytes, BytesDigest::Later)});
+    files.push_back({planted.name, IdentifyMap(planted.bytes, Hashing::QuickKeys)});
   }
   std::set<std::string> hashed;
   for (const std::size_t i : FilesToHash(files, c.weakest)) hashed.insert(files[i].path);
@@ -95,8 +95,8 @@ TEST(HashWhereNeeded, AFileThatCannotBeReadAgainIsTakenOutWithItsReason) {
   const std::vector<std::byte> castle = test::PlantedDuplicates().front().bytes;
   platform::MemoryFileSystem fileSystem;
   fileSystem.AddFile("a.pud", castle);
-  std::vector<IdentifiedFile> files = {{"a.pud", IdentifyMap(castle, BytesDigest::Later)},
-                                       {"gone.pud", IdentifyMap(castle, BytesDigest::Later)}};
+  std::vector<IdentifiedFile> files = {{"a.pud", IdentifyMap(castle, Hashing::QuickKeys)},
+                                       {"gone.pud", IdentifyMap(castle, Hashing::QuickKeys)}};
   std::vector<std::pair<std::string, std::string>> unreadable;
   HashWhereNeeded(files, Sameness::Map, fileSystem, unreadable);
   ASSERT_EQ(files.size(), 1u);
