@@ -99,6 +99,20 @@ hyperfine -N --warmup 3 --min-runs 20 --export-json "$folder/.folder.json" \
   -n "tarvik-info --json" "$info --json ${files[*]}" >/dev/null
 ratios "$folder/.folder.json"
 
+echo "== a collection-like folder (bench/collection_folder.py): --duplicates against --json"
+echo "   (goal: at most 1.5 x), --csv against the floor reader (goal: at most 1.5 x)"
+collection_sources=("$folder/.generated")
+if [ -d "$realdata/wargus" ]; then collection_sources=("$realdata/war2tools" "$realdata/wargus" "${collection_sources[@]}"); fi
+python3 bench/collection_folder.py "${collection_sources[@]}" "$folder/.collection" "${BENCH_FILES:-876}"
+collection=("$folder"/.collection/*)
+hyperfine -N --warmup 3 --min-runs 15 --export-json "$folder/.collection.json" \
+  -n "tarvik-info --json -r" "$info --json -r $folder/.collection" \
+  -n floor "$floor ${collection[*]}" \
+  -n "tarvik-info --duplicates -r" "$info --duplicates -r $folder/.collection" \
+  -n "tarvik-info --duplicates=terrain -r" "$info --duplicates=terrain -r $folder/.collection" \
+  -n "tarvik-info --csv -r" "$info --csv -r $folder/.collection" >/dev/null
+ratios "$folder/.collection.json"
+
 map=${files[0]}
 for candidate in "${files[@]}"; do
   if [ "$(stat -c %s "$candidate")" -gt 100000 ] && [[ "$candidate" == *.pud ]]; then map=$candidate; break; fi

@@ -10,8 +10,12 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libglib2.0-dev libspng-dev
+  # SHA-256 at the processor's speed (libcrypto) for tarvik-info --duplicates
+  libssl-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # the command-line timings of scripts/bench.sh
+  hyperfine
   # coverage of the tests and the fuzz corpus (scripts/coverage.sh)
   gcovr
   # the window on Wayland desktops (Qt's platform plugin)
@@ -26,6 +30,8 @@ packages=(
   # and GNOME's thumbnail factory for the thumbnailer's test
   desktop-file-utils shared-mime-info librsvg2-bin dpkg-dev file man-db gir1.2-gnomedesktop-4.0
   bubblewrap
+  # tarvik-info --csv opened in LibreOffice Calc, headless (tests/cli/csv_output_test.py)
+  libreoffice-calc-nogui
   # the window's fonts
   fonts-dejavu-core fonts-liberation2
 )

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/version_text.h"
+#include "core/information_options.h"
 #include "platform/desktop/display_check.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/Openpud/start_path.h"
@@ -24,16 +24,6 @@ constexpr const char* kUsage =
     "       tarvik --help | --version\n"
     "Browses Warcraft II scenario maps (*.pud) and saved games (*.sav). With PATH a folder,\n"
     "it starts there; with a file, in the file's folder with the file selected.\n";
-
-// --help and --version need no display, so they are answered before Qt starts.
-bool AnswerInformationOption(int argc, char* argv[]) {
-  if (argc != 2) return false;
-  const std::string option = argv[1];
-  if (option == "--help" || option == "-h") std::fputs(kUsage, stdout);
-  else if (option == "--version") std::fputs(tarvik::VersionText("tarvik").c_str(), stdout);
-  else return false;
-  return true;
-}
 
 // The environment names the displays; Qt's own -platform option, where given, chooses.
 tarvik::desktop::DisplaySettings DisplaySettingsOf(int argc, char* argv[]) {
@@ -83,7 +73,8 @@ void StartAtArgument(tarvik::ui::TOpenWar& openWar, int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (AnswerInformationOption(argc, argv)) return 0;
+  // --help and --version need no display, so they are answered before Qt starts.
+  if (tarvik::AnswerInformationRequest(argc, argv, "tarvik", kUsage)) return 0;
   tarvik::desktop::DisplayChoice display = tarvik::desktop::ChooseDisplay(DisplaySettingsOf(argc, argv));
   if (!display.Missing.empty()) {
     ReportMissingDisplay(display.Missing);

@@ -10,23 +10,11 @@ namespace tarvik::cli {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 
 void AppendUnicodeEscape(unsigned codePoint, std::string& out) {
   out += "\\u00";
   out.push_back(kHex[(codePoint >> 4) & 15]);
   out.push_back(kHex[codePoint & 15]);
-}
-
-std::string HexOf(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 15]);
-  }
-  return out;
 }
 
 /// Writes the members of one object, separated by commas, in the order they are added.
@@ -107,7 +95,7 @@ void AppendRecord(const examine::Examination& e, ObjectWriter& object) {
 
 /// "path", and "path_bytes" where the path is no UTF-8.
 void AppendPath(const std::string& path, ObjectWriter& object) {
-  if (!AppendJsonBytes(path, object.Key("path"))) object.String("path_bytes", HexOf(path));
+  if (!AppendJsonBytes(path, object.Key("path"))) object.String("path_bytes", HexOfBytes(path));
 }
 
 }  // namespace
@@ -140,20 +128,8 @@ void AppendJsonString(std::string_view utf8, std::string& out) {
 }
 
 bool AppendJsonBytes(std::string_view bytes, std::string& out) {
-  std::string text;
   bool exact = true;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = Utf8SequenceLengthAt(bytes, at);
-    if (length == 0) {
-      text += kReplacementCharacter;
-      exact = false;
-      ++at;
-    } else {
-      text.append(bytes.substr(at, length));
-      at += length;
-    }
-  }
-  AppendJsonString(text, out);
+  AppendJsonString(Utf8OfBytes(bytes, exact), out);
   return exact;
 }
 
@@ -193,19 +169,25 @@ void AppendJsonSummary(const VerdictTally& tally, std::string& out) {
 
 void AppendJsonDuplicates(const examine::DuplicateGroup& group, const std::vector<examine::IdentifiedFile>& files,
                           std::string& out) {
+  using examine::Sameness;
+  constexpr const char* kNames[] = {"bytes", "map", "terrain"};
+  const bool terrain = group.sameness == Sameness::Terrain;
   {
     ObjectWriter object(out);
     object.String("type", "duplicates");
-    object.String("sameness", group.sameness == examine::DuplicateGroup::Sameness::Map ? "map" : "bytes");
+    object.String("sameness", kNames[static_cast<int>(group.sameness)]);
     const MapIdentity& first = files[group.files.front()].identity;
-    if (first.map) object.String("map", tarvik::HexOf(*first.map));
+    if (first.map && !terrain) object.String("map", tarvik::HexOf(*first.map));
     else object.Null("map");
+    if (terrain) object.String("terrain", tarvik::HexOf(*first.terrain));
     std::string& list = object.Key("files");
     list.push_back('[');
     for (const std::size_t i : group.files) {
       if (i != group.files.front()) list.push_back(',');
       ObjectWriter file(list);
       AppendPath(files[i].path, file);
+      // In a group of one terrain, each file's map says which of them are the same map.
+      if (terrain) file.String("map", tarvik::HexOf(*files[i].identity.map));
       file.String("bytes", tarvik::HexOf(files[i].identity.bytes));
     }
     list.push_back(']');

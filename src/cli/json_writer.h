@@ -35,7 +35,10 @@ void AppendJsonSummary(const VerdictTally& tally, std::string& out);
 /// Appends one line: the JSON object of one group of duplicates among `files`,
 ///   {"type":"duplicates","sameness":"bytes"|"map","map":hex|null,
 ///    "files":[{"path":...,["path_bytes":...,]"bytes":hex},...]}
-/// with the SHA-256 digests of the map and of each file's bytes.
+/// with the SHA-256 digests of the map and of each file's bytes; a group of one terrain
+/// (--duplicates=terrain) gives the terrain's digest and each file's map:
+///   {"type":"duplicates","sameness":"terrain","map":null,"terrain":hex,
+///    "files":[{"path":...,["path_bytes":...,]"map":hex,"bytes":hex},...]}
 void AppendJsonDuplicates(const examine::DuplicateGroup& group, const std::vector<examine::IdentifiedFile>& files,
                           std::string& out);
 

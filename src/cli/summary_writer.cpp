@@ -58,15 +58,21 @@ std::string PrintablePath(std::string_view path) {
 
 void AppendDuplicatesText(const examine::DuplicateGroup& group,
                           const std::vector<examine::IdentifiedFile>& files, std::string& out) {
-  const bool sameMap = group.sameness == examine::DuplicateGroup::Sameness::Map;
-  out += std::string(sameMap ? "Same map" : "Same bytes") + ", " +
+  using examine::Sameness;
+  constexpr const char* kHeads[] = {"Same bytes", "Same map", "Same terrain"};
+  out += std::string(kHeads[static_cast<int>(group.sameness)]) + ", " +
          IntToText(static_cast<std::int32_t>(group.files.size())) + " files:\n";
   for (auto file = group.files.begin(); file != group.files.end(); ++file) {
+    const MapIdentity& identity = files[*file].identity;
     out += "  " + PrintablePath(files[*file].path);
-    const auto twin = std::find_if(group.files.begin(), file, [&](std::size_t earlier) {
-      return files[earlier].identity.bytes == files[*file].identity.bytes;
-    });
-    if (sameMap && twin != file) out += "  (same bytes as " + PrintablePath(files[*twin].path) + ")";
+    // Each file that is more than a variant of one before it says of which, by its first.
+    const auto earlier = [&](auto same) { return std::find_if(group.files.begin(), file, same); };
+    const auto twin = earlier([&](std::size_t i) { return files[i].identity.bytes == identity.bytes; });
+    const auto sameMap = earlier([&](std::size_t i) { return files[i].identity.map == identity.map; });
+    if (group.sameness != Sameness::Bytes && twin != file)
+      out += "  (same bytes as " + PrintablePath(files[*twin].path) + ")";
+    else if (group.sameness == Sameness::Terrain && sameMap != file)
+      out += "  (same map as " + PrintablePath(files[*sameMap].path) + ")";
     out += "\n";
   }
   out += "\n";

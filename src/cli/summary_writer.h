@@ -13,7 +13,8 @@ namespace tarvik::cli {
 void AppendSummary(const examine::Examination& examination, std::string& out);
 
 /// Appends one group of duplicates among `files` for people: which sameness binds it, then
-/// its files one a line, each that has the same bytes as one before it saying so.
+/// its files one a line, each that has the same bytes as one before it saying so, and in a
+/// group of one terrain each that has the same map as one before it.
 void AppendDuplicatesText(const examine::DuplicateGroup& group, const std::vector<examine::IdentifiedFile>& files,
                           std::string& out);
 

@@ -44,4 +44,33 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string Utf8OfBytes(std::string_view bytes, bool& exact) {
+  constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+  std::string text;
+  exact = true;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = Utf8SequenceLengthAt(bytes, at);
+    if (length == 0) {
+      text += kReplacementCharacter;
+      exact = false;
+      ++at;
+    } else {
+      text.append(bytes.substr(at, length));
+      at += length;
+    }
+  }
+  return text;
+}
+
+std::string HexOfBytes(std::string_view bytes) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    out.push_back(kHex[static_cast<unsigned char>(c) >> 4]);
+    out.push_back(kHex[static_cast<unsigned char>(c) & 15]);
+  }
+  return out;
+}
+
 }  // namespace tarvik::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tarvik::cli {
@@ -12,5 +13,12 @@ std::size_t Utf8SequenceLengthAt(std::string_view text, std::size_t at);
 
 /// True when all of `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+
+/// The system's bytes (a path, an error text of the system) as UTF-8: well-formed sequences
+/// kept, each other byte U+FFFD. `exact` tells whether nothing was replaced.
+std::string Utf8OfBytes(std::string_view bytes, bool& exact);
+
+/// The bytes as lower-case hex digits, two a byte.
+std::string HexOfBytes(std::string_view bytes);
 
 }  // namespace tarvik::cli

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "core/byte_reader.h"
@@ -21,9 +23,29 @@ constexpr std::array<PlayerSection, 6> kPlayerSections = {
 
 constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
 
+/// A quick 64-bit hash of what is fed (libstdc++'s hash of bytes, chained), in the first 8
+/// bytes of a digest: files with other quick keys hold other maps; files with the same one
+/// are then hashed with SHA-256.
+class QuickHash {
+ public:
+  void Update(std::span<const std::byte> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    state_ = (state_ ^ std::hash<std::string_view>{}(text)) * 0x9E3779B97F4A7C15u + bytes.size();
+  }
+  Sha256::Digest Finish() const {
+    Sha256::Digest digest{};
+    for (std::size_t i = 0; i < 8; ++i) digest[i] = static_cast<std::uint8_t>(state_ >> (8 * i));
+    return digest;
+  }
+
+ private:
+  std::uint64_t state_ = 0xCBF29CE484222325u;
+};
+
 /// Feeds a tag, the length of what follows (kAbsent for a missing section) and the bytes,
 /// so that no two different sequences of sections feed the same bytes.
-void Feed(Sha256& hash, std::string_view tag, const std::byte* data, std::size_t size,
+template <typename Hash>
+void Feed(Hash& hash, std::string_view tag, const std::byte* data, std::size_t size,
           bool present = true) {
   std::array<std::byte, 8> head{};
   std::transform(tag.begin(), tag.end(), head.begin(), [](char c) { return static_cast<std::byte>(c); });
@@ -34,7 +56,8 @@ void Feed(Sha256& hash, std::string_view tag, const std::byte* data, std::size_t
 }
 
 /// The first `count` bytes of a section, or all of it where it is shorter.
-void FeedSection(Sha256& hash, std::string_view tag, const PudSection* section, std::size_t count) {
+template <typename Hash>
+void FeedSection(Hash& hash, std::string_view tag, const PudSection* section, std::size_t count) {
   if (section == nullptr) return Feed(hash, tag, nullptr, 0, false);
   Feed(hash, tag, section->data.data(), std::min(count, section->data.size()));
 }
@@ -45,6 +68,7 @@ struct MapDigests {
   Sha256::Digest terrain;
 };
 
+template <typename Hash>
 std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
   const auto sections = PudSections(file);
   if (!sections) return std::nullopt;
@@ -60,7 +84,7 @@ std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
   const std::size_t tileBytes = std::size_t{size.U16(0)} * size.U16(2) * 2;
   if (tiles->data.size() < tileBytes) return std::nullopt;
 
-  Sha256 hash;
+  Hash hash;
   FeedSection(hash, "DIM ", dim, 4);
   FeedSection(hash, "ERA ", era, 2);
   for (const PlayerSection& player : kPlayerSections)
@@ -68,7 +92,7 @@ std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
   FeedSection(hash, "MTXM", tiles, tileBytes);
   FeedSection(hash, "UNIT", units, units->data.size() / 8 * 8);
 
-  Sha256 terrain;
+  Hash terrain;
   FeedSection(terrain, "DIM ", dim, 4);
   FeedSection(terrain, "ERA ", era, 2);
   FeedSection(terrain, "MTXM", tiles, tileBytes);
@@ -77,9 +101,12 @@ std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
 
 }  // namespace
 
-MapIdentity IdentifyMap(std::span<const std::byte> file) {
-  MapIdentity identity{Sha256Of(file), std::nullopt, std::nullopt};
-  if (const auto digests = DigestsOf(file)) {
+MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing) {
+  MapIdentity identity;
+  if (hashing == Hashing::Full) identity.bytes = Sha256Of(file);
+  identity.size = file.size();
+  const auto digests = hashing == Hashing::Full ? DigestsOf<Sha256>(file) : DigestsOf<QuickHash>(file);
+  if (digests) {
     identity.map = digests->map;
     identity.terrain = digests->terrain;
   }

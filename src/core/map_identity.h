@@ -11,6 +11,7 @@ namespace tarvik {
 /// What a file's duplicates are found by, from one reading of it: the digest of all its
 /// bytes, and for a scenario the digest of what makes its map.
 struct MapIdentity {
+  /// All zeros where the bytes were left unhashed (Hashing::QuickKeys).
   Sha256::Digest bytes{};
   /// Present for a scenario whose sections can be walked and that holds "DIM ", "ERA "
   /// or "ERAX", "MTXM" (a tile for every square) and "UNIT". Covers, in this order and
@@ -28,8 +29,16 @@ struct MapIdentity {
   /// `map` covers them. Files of one terrain and other units or players are variants of one
   /// map: drafts, versions without air units, another starting gold.
   std::optional<Sha256::Digest> terrain;
+  std::size_t size = 0;  ///< of the file, in bytes
 };
 
-MapIdentity IdentifyMap(std::span<const std::byte> file);
+/// How IdentifyMap hashes. Full: SHA-256 of the map, the terrain and all the bytes.
+/// QuickKeys: `map` and `terrain` are quick keys (a 64-bit hash of the same bytes in their
+/// first 8 bytes, the rest zero) and `bytes` is left zero: files with other keys hold other
+/// maps, so finders of duplicates identify in full only the files whose keys or sizes meet
+/// (examine::HashWhereNeeded), as duplicate finders do.
+enum class Hashing { Full, QuickKeys };
+
+MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing = Hashing::Full);
 
 }  // namespace tarvik

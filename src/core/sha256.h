@@ -3,29 +3,31 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
 namespace tarvik {
 
 /// SHA-256 (FIPS 180-4), fed piece by piece: what two files share is found by comparing
-/// digests, never their bytes.
+/// digests, never their bytes. OpenSSL's libcrypto computes it, with the processor's SHA
+/// instructions where it has them.
 class Sha256 {
  public:
   using Digest = std::array<std::uint8_t, 32>;
 
   Sha256();
+  ~Sha256();
+  Sha256(Sha256&&) noexcept;
+  Sha256& operator=(Sha256&&) noexcept;
+
   void Update(std::span<const std::byte> bytes);
   /// The digest of everything fed; the object is spent afterwards.
   Digest Finish();
 
  private:
-  void Compress(const std::uint8_t* block);
-
-  std::array<std::uint32_t, 8> state_;
-  std::array<std::uint8_t, 64> pending_{};
-  std::size_t pendingSize_ = 0;
-  std::uint64_t totalBytes_ = 0;
+  struct Context;  // OpenSSL's, kept out of the headers that include this one
+  std::unique_ptr<Context> context_;
 };
 
 /// The digest of `bytes` in one go.

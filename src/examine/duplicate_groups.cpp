@@ -2,27 +2,107 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <utility>
 
-namespace tarvik::examine {
+#include "core/user_file_reader.h"
+#include "platform/read_error.h"
 
-std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& files) {
-  // Map digests and bytes digests are kept apart, whatever their values.
-  using Key = std::pair<bool, Sha256::Digest>;
-  std::map<Key, std::size_t> groupOf;
-  std::vector<DuplicateGroup> candidates;
+namespace tarvik::examine {
+namespace {
+
+/// What binds a file to others at the sameness `weakest`: its map or terrain digest where
+/// it has one, else its bytes and size (files of one size are hashed; a file left unhashed
+/// has a size of its own).
+struct GroupKey {
+  Sameness by;
+  Sha256::Digest digest{};
+  std::size_t size = 0;
+  auto operator<=>(const GroupKey&) const = default;
+};
+
+GroupKey KeyOf(const MapIdentity& identity, Sameness weakest, bool bytesKnown) {
+  if (weakest == Sameness::Terrain && identity.terrain) return {Sameness::Terrain, *identity.terrain};
+  if (weakest != Sameness::Bytes && identity.map) return {Sameness::Map, *identity.map};
+  return {Sameness::Bytes, bytesKnown ? identity.bytes : Sha256::Digest{}, identity.size};
+}
+
+/// The positions of `files` with the same key, for the keys of two or more, in the order of
+/// their first files.
+std::vector<std::vector<std::size_t>> Gather(const std::vector<IdentifiedFile>& files, Sameness weakest,
+                                             bool bytesKnown) {
+  std::map<GroupKey, std::size_t> groupOf;
+  std::vector<std::vector<std::size_t>> gathered;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const MapIdentity& identity = files[i].identity;
-    const Key key = identity.map ? Key{true, *identity.map} : Key{false, identity.bytes};
-    const auto [found, added] = groupOf.try_emplace(key, candidates.size());
-    if (added) candidates.emplace_back();
-    DuplicateGroup& group = candidates[found->second];
-    if (!group.files.empty() && files[group.files.front()].identity.bytes != identity.bytes)
-      group.sameness = DuplicateGroup::Sameness::Map;
-    group.files.push_back(i);
+    const auto [found, added] = groupOf.try_emplace(KeyOf(files[i].identity, weakest, bytesKnown), gathered.size());
+    if (added) gathered.emplace_back();
+    gathered[found->second].push_back(i);
   }
-  std::erase_if(candidates, [](const DuplicateGroup& group) { return group.files.size() < 2; });
-  return candidates;
+  std::erase_if(gathered, [](const std::vector<std::size_t>& group) { return group.size() < 2; });
+  return gathered;
+}
+
+/// The weakest sameness among the files of one group.
+Sameness SamenessOf(const std::vector<IdentifiedFile>& files, const std::vector<std::size_t>& group) {
+  const MapIdentity& first = files[group.front()].identity;
+  Sameness sameness = Sameness::Bytes;
+  for (const std::size_t i : group) {
+    const MapIdentity& identity = files[i].identity;
+    if (identity.map != first.map) return Sameness::Terrain;
+    if (identity.bytes != first.bytes) sameness = Sameness::Map;
+  }
+  return sameness;
+}
+
+/// All of a file's bytes, up to the largest user file; none when it cannot be read.
+std::optional<std::vector<std::byte>> ReadAgain(const std::string& path, platform::FileSystem& fileSystem,
+                                               std::string& whyNot) {
+  const auto file = fileSystem.OpenForReading(path, whyNot);
+  if (!file) return std::nullopt;
+  std::vector<std::byte> bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(file->Size(), 0, kLargestUserFile)));
+  try {
+    bytes.resize(file->ReadAt(0, bytes));
+  } catch (const platform::ReadError& error) {
+    whyNot = error.what();
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& files, Sameness weakest) {
+  std::vector<DuplicateGroup> groups;
+  for (std::vector<std::size_t>& gathered : Gather(files, weakest, true)) {
+    const Sameness sameness = SamenessOf(files, gathered);
+    groups.push_back({sameness, std::move(gathered)});
+  }
+  return groups;
+}
+
+std::vector<std::size_t> FilesToHash(const std::vector<IdentifiedFile>& files, Sameness weakest) {
+  std::vector<std::size_t> positions;
+  for (const std::vector<std::size_t>& gathered : Gather(files, weakest, false))
+    positions.insert(positions.end(), gathered.begin(), gathered.end());
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
+                     std::vector<std::pair<std::string, std::string>>& unreadable) {
+  std::vector<bool> lost(files.size(), false);
+  for (const std::size_t i : FilesToHash(files, weakest)) {
+    std::string whyNot;
+    if (const auto bytes = ReadAgain(files[i].path, fileSystem, whyNot)) {
+      files[i].identity = IdentifyMap(*bytes);
+    } else {
+      unreadable.emplace_back(files[i].path, whyNot);
+      lost[i] = true;
+    }
+  }
+  std::size_t i = 0;
+  std::erase_if(files, [&](const IdentifiedFile&) { return lost[i++]; });
 }
 
 std::size_t GroupedFiles(const std::vector<DuplicateGroup>& groups) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/map_identity.h"
+#include "platform/file_system.h"
 
 namespace tarvik::examine {
 
@@ -14,21 +15,46 @@ struct IdentifiedFile {
   MapIdentity identity;
 };
 
-/// Files that hold the same map.
-struct DuplicateGroup {
-  enum class Sameness {
-    Bytes,  ///< every file has the same bytes
-    Map,    ///< the same map; the bytes of some files differ
-  };
-  Sameness sameness = Sameness::Bytes;
-  std::vector<std::size_t> files;  ///< positions in the files given, in their order
+/// What the files of a group share, from the strongest to the weakest.
+enum class Sameness {
+  Bytes,    ///< every file has the same bytes
+  Map,      ///< the same map (MapIdentity::map); the bytes of some files differ
+  Terrain,  ///< the same terrain (MapIdentity::terrain); the maps of some files differ
 };
 
-/// The groups of two or more among `files`: a scenario with a map digest goes with the
-/// scenarios of the same map digest, any other file with the files of the same bytes.
-/// Each file is hashed once and never compared with another byte by byte. The groups
-/// come in the order of their first files.
-std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& files);
+/// Files that hold the same map, or with Sameness::Terrain asked for, the same terrain.
+struct DuplicateGroup {
+  using Sameness = examine::Sameness;
+  Sameness sameness = Sameness::Bytes;  ///< the weakest sameness among its files
+  std::vector<std::size_t> files;       ///< positions in the files given, in their order
+};
+
+/// The groups of two or more among `files`, down to the sameness `weakest`:
+///   Map (the default): a scenario with a map digest goes with the scenarios of the same
+///     map digest, any other file with the files of the same bytes;
+///   Terrain: a scenario with a terrain digest goes with the scenarios of the same terrain
+///     (a group of one map among them stays a Map or Bytes group), any other file as above;
+///   Bytes: every file with the files of the same bytes.
+/// Each file is hashed once and never compared with another byte by byte. The groups come
+/// in the order of their first files. Every file must be identified in full, or at least
+/// those FilesToHash(files, weakest) names (a file whose quick key is unlike any other's is
+/// in no group).
+std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& files,
+                                           Sameness weakest = Sameness::Map);
+
+/// The positions of the files among `files`, identified with quick keys only
+/// (Hashing::QuickKeys), that FindDuplicates needs the SHA-256 digests of: those that share
+/// their map key (or terrain key, with Terrain) with another file, and those without a map
+/// that share their size with another file without one. Files that can be no duplicate are
+/// never hashed with SHA-256, as duplicate finders do.
+std::vector<std::size_t> FilesToHash(const std::vector<IdentifiedFile>& files, Sameness weakest = Sameness::Map);
+
+/// Reads the files FilesToHash names again and identifies them in full, bytes digest
+/// included. A file that cannot be read again is taken out of `files`, its path and the
+/// system's text added to `unreadable`; a file that changed in between is identified as it
+/// is now.
+void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
+                     std::vector<std::pair<std::string, std::string>>& unreadable);
 
 /// The number of files in all of `groups`.
 std::size_t GroupedFiles(const std::vector<DuplicateGroup>& groups);

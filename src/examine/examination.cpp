@@ -34,7 +34,9 @@ class RecordingListener final : public TReadListener {
   void OnOpenFailed(const std::string& reason) override { examination_.openError = reason; }
 
   void OnFileRead(std::span<const std::byte> bytes) override {
-    if (identify_ == Identify::Yes) examination_.identity = IdentifyMap(bytes);
+    if (identify_ != Identify::No)
+      examination_.identity =
+          IdentifyMap(bytes, identify_ == Identify::Yes ? Hashing::Full : Hashing::QuickKeys);
   }
 
  private:

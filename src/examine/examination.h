@@ -42,8 +42,9 @@ struct Examination {
 /// counts into the record (units, gold mines, oil): the same record either way.
 enum class Drawing { Pictures, CountsOnly };
 
-/// Whether an examination also computes the MapIdentity of the file from its bytes.
-enum class Identify { No, Yes };
+/// Whether an examination also computes the MapIdentity of the file from its bytes: Yes in
+/// full, QuickKeys with quick keys only (Hashing::QuickKeys), for finders of duplicates.
+enum class Identify { No, Yes, QuickKeys };
 
 /// Opens and reads `path`, keeping every call of the reader and drawing every minimap it
 /// asks for, as the window does. The reading starts from `record`: a fresh one by default,

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/version_text.h"
+#include "core/information_options.h"
 #include "examine/examination.h"
 #include "png/png_export.h"
 #include "thumbnailer/thumbnail.h"
@@ -74,15 +74,8 @@ void Complain(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace tarvik;
+  if (AnswerInformationRequest(argc, argv, "tarvik-thumbnailer", kUsage)) return kExitWritten;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    std::fputs(kUsage, stdout);
-    return kExitWritten;
-  }
-  if (arguments.size() == 1 && arguments[0] == "--version") {
-    std::fputs(VersionText("tarvik-thumbnailer").c_str(), stdout);
-    return kExitWritten;
-  }
   Request request;
   if (!ParseRequest(arguments, request)) {
     std::fputs(kUsage, stderr);

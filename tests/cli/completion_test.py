@@ -39,7 +39,7 @@ def check(got, wanted, case):
 def main():
     program, script = sys.argv[1], sys.argv[2]
     usage = subprocess.run([program, "--help"], capture_output=True, text=True, check=True).stdout
-    listed = set(re.findall(r"(?<![\w-])(--?[a-z][a-z-]*|--)(?=[\s,\]])", usage))
+    listed = set(re.findall(r"(?<![\w-])(--?[a-z][a-z-]*|--)(?=[\s,\]\[])", usage))
 
     with tempfile.TemporaryDirectory(prefix="tarvik-completion-") as folder:
         os.mkdir(os.path.join(folder, "maps folder"))

@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 
 using Group = std::set<std::string>;
 
@@ -100,6 +101,39 @@ TEST_F(DuplicatesTest, SummaryHasOneBlockAGroupAndNamesTheByteCopiesInASameMapGr
                                  folder.File("valley.pud") + "\n\n"));
   EXPECT_THAT(run.out, testing::EndsWith("\n4 groups of duplicates, 12 files in them; " +
                                          std::to_string(planted.size()) + " files examined\n"));
+}
+
+// With =terrain the castle's variants join its group: each file says which earlier one has
+// its bytes or its map; the other groups stay as they were.
+TEST_F(DuplicatesTest, TerrainLevelListsTheVariantsOfOneTerrainAndMarksTheSameMaps) {
+  const auto text = Run({"--duplicates=terrain", "-r"});
+  ASSERT_EQ(text.exitStatus, 0) << text.err;
+  EXPECT_THAT(text.out, HasSubstr("Same terrain, 8 files:\n  " + folder.File("CASTLE-EN.PUD") + "\n  " +
+                                  folder.File("castle (copy).pud") + "  (same map as " +
+                                  folder.File("CASTLE-EN.PUD") + ")\n"));
+  EXPECT_THAT(text.out, HasSubstr("  " + folder.File("castle one unit moved.pud") + "\n"));
+  EXPECT_THAT(text.out, HasSubstr("  " + folder.File("castle.pud") + "  (same bytes as " +
+                                  folder.File("castle (copy).pud") + ")\n"));
+  EXPECT_THAT(text.out, HasSubstr("Same bytes, 2 files:\n  " + folder.File("more/Valley.PUD")));
+  EXPECT_THAT(text.out, Not(HasSubstr("one tile changed")));
+
+  const auto json = Run({"--duplicates=terrain", "--json", "-r"});
+  ASSERT_EQ(json.exitStatus, 0) << json.err;
+  std::istringstream lines(json.out);
+  int terrainGroups = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+    if (object["sameness"] != "terrain") continue;
+    ++terrainGroups;
+    EXPECT_TRUE(object["map"].isNull());
+    EXPECT_EQ(object["terrain"].toString().size(), 64);
+    std::set<QString> maps;
+    for (const QJsonValue file : object["files"].toArray()) maps.insert(file["map"].toString());
+    EXPECT_EQ(object["files"].toArray().size(), 8);
+    EXPECT_EQ(maps.size(), 3u) << "the castle, one with a unit moved, one with other gold";
+  }
+  EXPECT_EQ(terrainGroups, 1);
+  EXPECT_EQ(Run({"--duplicates=units"}).exitStatus, 2);
 }
 
 TEST_F(DuplicatesTest, AFileThatCannotBeOpenedIsNamedWithItsReasonAndGivesStatusOne) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/options.h"
+#include "cli/output_modes.h"
 
 namespace tarvik::cli {
 namespace {
@@ -10,7 +11,7 @@ struct ParseCase {
   const char* name;
   std::vector<std::string> arguments;
   bool understood;
-  Options::Output output;
+  std::string mode;
   bool recursive;
   std::vector<std::string> files;
 };
@@ -26,34 +27,26 @@ TEST_P(ParseOptionsTest, Parses) {
     EXPECT_FALSE(error.empty());
     return;
   }
-  EXPECT_EQ(options->output, c.output);
+  EXPECT_EQ(options->mode, c.mode);
   EXPECT_EQ(options->recursive, c.recursive);
   EXPECT_EQ(options->files, c.files);
 }
 
-using O = Options::Output;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseOptionsTest,
     testing::Values(
-        ParseCase{"FilesOnly", {"a.pud", "b.sav"}, true, O::Summary, false, {"a.pud", "b.sav"}},
-        ParseCase{"Trace", {"--trace", "a.pud"}, true, O::Trace, false, {"a.pud"}},
-        ParseCase{"JsonRecursive", {"--json", "-r", "dir"}, true, O::Json, true, {"dir"}},
-        ParseCase{"LongRecursive", {"--recursive", "dir"}, true, O::Summary, true, {"dir"}},
-        ParseCase{"SameOutputTwice", {"--json", "--json", "a"}, true, O::Json, false, {"a"}},
-        ParseCase{"TraceAndJsonClash", {"--trace", "--json", "a"}, false, O::Summary, false, {}},
-        ParseCase{"DashDashEndsOptions", {"--", "--json", "-r"}, true, O::Summary, false, {"--json", "-r"}},
-        ParseCase{"LoneDashIsAFile", {"-"}, true, O::Summary, false, {"-"}},
-        ParseCase{"UnknownOption", {"--xml", "a"}, false, O::Summary, false, {}},
-        ParseCase{"NoFile", {"--json"}, false, O::Summary, false, {}},
-        ParseCase{"PngWithoutFolder", {"a.pud", "--png"}, false, O::Summary, false, {}}),
+        ParseCase{"FilesOnly", {"a.pud", "b.sav"}, true, "", false, {"a.pud", "b.sav"}},
+        ParseCase{"Trace", {"--trace", "a.pud"}, true, "--trace", false, {"a.pud"}},
+        ParseCase{"JsonRecursive", {"--json", "-r", "dir"}, true, "--json", true, {"dir"}},
+        ParseCase{"LongRecursive", {"--recursive", "dir"}, true, "", true, {"dir"}},
+        ParseCase{"SameOutputTwice", {"--json", "--json", "a"}, true, "--json", false, {"a"}},
+        ParseCase{"TraceAndJsonClash", {"--trace", "--json", "a"}, false, "", false, {}},
+        ParseCase{"DashDashEndsOptions", {"--", "--json", "-r"}, true, "", false, {"--json", "-r"}},
+        ParseCase{"LoneDashIsAFile", {"-"}, true, "", false, {"-"}},
+        ParseCase{"UnknownOption", {"--xml", "a"}, false, "", false, {}},
+        ParseCase{"NoFile", {"--json"}, false, "", false, {}},
+        ParseCase{"PngWithoutFolder", {"a.pud", "--png"}, false, "", false, {}}),
     [](const auto& info) { return info.param.name; });
-
-TEST(ParseOptions, HelpNeedsNoFile) {
-  std::string error;
-  const auto options = ParseOptions({"--help"}, error);
-  ASSERT_TRUE(options);
-  EXPECT_TRUE(options->help);
-}
 
 TEST(ParseOptions, DuplicatesGoWithJsonAndRecursionButNotWithTraceOrPictures) {
   const std::pair<std::vector<std::string>, bool> cases[] = {
@@ -66,7 +59,7 @@ TEST(ParseOptions, DuplicatesGoWithJsonAndRecursionButNotWithTraceOrPictures) {
     std::string error;
     const auto options = ParseOptions(arguments, error);
     EXPECT_EQ(options.has_value(), understood) << arguments[1];
-    if (options) EXPECT_TRUE(options->duplicates);
+    if (options) EXPECT_EQ(options->mode, "--duplicates");
     else EXPECT_THAT(error, testing::HasSubstr("cannot be combined"));
   }
 }
@@ -76,7 +69,43 @@ TEST(ParseOptions, PngTakesTheNextArgumentAsItsFolder) {
   const auto options = ParseOptions({"--png", "--json", "a.pud"}, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->pngDirectory, "--json");
-  EXPECT_EQ(options->output, Options::Output::Summary);
+  EXPECT_EQ(options->mode, "");
+}
+
+// A mode is one row of the table: its option chooses it, and --help lists it.
+TEST(OutputModes, EveryRowIsChosenByItsOptionAndListedInTheHelp) {
+  const std::string help = UsageText();
+  for (const OutputMode& mode : OutputModes()) {
+    SCOPED_TRACE(std::string(mode.option));
+    std::vector<std::string> arguments;
+    if (!mode.option.empty()) arguments.emplace_back(mode.option);
+    if (!mode.argument.empty()) arguments.emplace_back("out");
+    arguments.emplace_back("a.pud");
+    std::string error;
+    const auto options = ParseOptions(arguments, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->mode, mode.option);
+    EXPECT_EQ(FindOutputMode(options->mode), &mode);
+    EXPECT_THAT(help, testing::HasSubstr("\n  " + (mode.option.empty() ? std::string("(no option)") : std::string(mode.option))));
+    EXPECT_NE(mode.run, nullptr);
+  }
+}
+
+TEST(OutputModes, ModesDoNotCombineAndTakeOnlyTheOptionsTheirRowAllows) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--trace", "--duplicates", "a"}, "--trace and --duplicates cannot be combined"},
+      {{"--trace=all", "a"}, "--trace takes no value"},
+      {{"--trace", "--png", "out", "a"}, ""},
+      {{"--duplicates", "--png", "out", "a"}, "--duplicates and --png cannot be combined"},
+      {{"--json", "--trace", "a"}, "--json and --trace cannot be combined"},
+      {{"--tracer", "a"}, "unknown option --tracer"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    std::string error;
+    const auto options = ParseOptions(arguments, error);
+    EXPECT_EQ(error, message) << arguments[0];
+    EXPECT_EQ(options.has_value(), error.empty());
+  }
 }
 
 }  // namespace

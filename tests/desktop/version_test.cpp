@@ -12,6 +12,7 @@ namespace tarvik {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 struct Program {
@@ -39,6 +40,20 @@ TEST_P(VersionTest, HelpGoesToStandardOutputWithStatusZero) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_THAT(run.out, HasSubstr(std::string("Usage: ") + GetParam().name));
   EXPECT_THAT(run.out, HasSubstr("--version"));
+}
+
+// The three programs take --help and --version one way: anywhere before "--", whatever else
+// the command line holds; after "--" it is a file's name.
+TEST_P(VersionTest, InformationOptionsAnswerAnywhereBeforeTheEndOfOptions) {
+  const auto help = test::RunProgram(GetParam().path, {"no-such-map.pud", "--help", "out.png"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_THAT(help.out, HasSubstr(std::string("Usage: ") + GetParam().name));
+  const auto version = test::RunProgram(GetParam().path, {"-h-is-no-option", "--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_THAT(version.out, StartsWith(std::string(GetParam().name) + " (Tarvik) "));
+  const auto fileNamed = test::RunProgram(GetParam().path, {"--", "--version"});
+  EXPECT_NE(fileNamed.exitStatus, 0);
+  EXPECT_THAT(fileNamed.out, Not(HasSubstr("(Tarvik)")));
 }
 
 const Program kPrograms[] = {

@@ -1,0 +1,45 @@
+#include "cli/examine_files.h"
+
+#include "cli/file_walk.h"
+#include "cli/summary_writer.h"
+#include "platform/native_path.h"
+#include "png/png_export.h"
+
+namespace tarvik::cli {
+
+FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
+                           const std::function<void(const examine::Examination&, Terminal&)>& each) {
+  FilesExamined run;
+  std::vector<WalkProblem> problems;
+  const std::vector<std::string> files = CollectFiles(options.files, options.recursive, problems);
+  Terminal terminal(static_cast<int>(files.size()));
+  for (const auto& problem : problems) {
+    terminal.Problem("cannot read folder " + PrintablePath(problem.path) + ": " + PrintablePath(problem.systemText));
+    run.status = 1;
+  }
+
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& path = files[i];
+    const examine::Examination examination = examine::Examine(
+        path, platform::RealFileSystem(), {},
+        options.pngDirectory ? examine::Drawing::Pictures : examine::Drawing::CountsOnly, identify);
+    if (examination.Unreadable()) run.status = 1;
+    if (examination.result == TReadResult::CannotOpen && IsFolder(path))
+      terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");
+    run.tally.Add(examination);
+    each(examination, terminal);
+
+    if (options.pngDirectory && examination.pictures && !examination.readError) {
+      std::string error;
+      if (!png::WritePictures(*examination.pictures, *options.pngDirectory, platform::FileNameOf(path), error)) {
+        terminal.Problem(PrintablePath(error));
+        run.status = 1;
+      }
+    }
+    terminal.Progress(static_cast<int>(i) + 1);
+  }
+  terminal.Finish();
+  return run;
+}
+
+}  // namespace tarvik::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include "cli/options.h"
+#include "cli/terminal.h"
+#include "cli/verdict_tally.h"
+#include "examine/examination.h"
+
+namespace tarvik::cli {
+
+/// How a run over the command line's files ended.
+struct FilesExamined {
+  int status = 0;  ///< 0, or 1 when a file or folder could not be read or a picture not written
+  VerdictTally tally;
+};
+
+/// Examines the command line's files one after another (folders walked with --recursive)
+/// and calls `each` with every examination. Reports on standard error the folders that cannot
+/// be read and a file that is a folder, shows the progress, and writes the pictures of --png.
+/// The pictures are drawn only when they are written; `identify` asks for each map's identity.
+FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
+                           const std::function<void(const examine::Examination&, Terminal&)>& each);
+
+}  // namespace tarvik::cli

@@ -1,0 +1,130 @@
+#include "cli/output_modes.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "cli/csv_writer.h"
+#include "cli/examine_files.h"
+#include "cli/json_writer.h"
+#include "cli/summary_writer.h"
+#include "cli/trace_writer.h"
+#include "examine/duplicate_groups.h"
+
+namespace tarvik::cli {
+namespace {
+
+/// A mode that writes each file's output as soon as it is examined, then a closing text.
+template <typename EachFile, typename Closing>
+int RunFileByFile(const Options& options, EachFile appendFile, Closing appendClosing) {
+  std::string out;
+  const FilesExamined run = ExamineFiles(options, examine::Identify::No,
+                                         [&](const examine::Examination& examination, Terminal& terminal) {
+                                           out.clear();
+                                           appendFile(examination, out);
+                                           terminal.Output(out);
+                                         });
+  out.clear();
+  appendClosing(run.tally, out);
+  Write(out, stdout);
+  return run.status;
+}
+
+/// The counts for people close two or more summaries.
+int RunSummary(const Options& options) {
+  return RunFileByFile(options, AppendSummary, [](const VerdictTally& tally, std::string& out) {
+    if (tally.Files() >= 2) AppendTallyText(tally, out);
+  });
+}
+
+/// The trace's format has no place for a closing summary.
+int RunTrace(const Options& options) {
+  return RunFileByFile(options, AppendTrace, [](const VerdictTally&, std::string&) {});
+}
+
+int RunJson(const Options& options) { return RunFileByFile(options, AppendJson, AppendJsonSummary); }
+
+/// The header row first, even for no file, so that a spreadsheet always gets its columns.
+int RunCsv(const Options& options) {
+  std::string header;
+  AppendCsvHeader(header);
+  Write(header, stdout);
+  return RunFileByFile(options, AppendCsvRow, [](const VerdictTally&, std::string&) {});
+}
+
+/// Without a line of its own for each file, --duplicates says on standard error which
+/// files it could not read, and why.
+std::string UnreadableText(const examine::Examination& examination) {
+  if (examination.readError) return PrintablePath(examination.path) + ": " + PrintablePath(*examination.readError);
+  return PrintablePath(examination.path) + " cannot be opened: " + PrintablePath(examination.openError.value_or(""));
+}
+
+/// The groups one after another once every file is identified, then the closing line. Files
+/// get SHA-256 digests only where they can be a duplicate.
+int RunDuplicates(const Options& options) {
+  const examine::Sameness weakest =
+      options.modeValue == "terrain" ? examine::Sameness::Terrain : examine::Sameness::Map;
+  std::vector<examine::IdentifiedFile> identified;
+  FilesExamined run = ExamineFiles(options, examine::Identify::QuickKeys,
+                                         [&](const examine::Examination& examination, Terminal& terminal) {
+                                           // Only Warcraft II files hold a map; foreign files are never grouped.
+                                           if (examination.Unreadable()) terminal.Problem(UnreadableText(examination));
+                                           else if (examination.identity && IsWarcraftVerdict(*examination.result))
+                                             identified.push_back({examination.path, *examination.identity});
+                                         });
+  std::vector<std::pair<std::string, std::string>> unreadable;
+  examine::HashWhereNeeded(identified, weakest, platform::RealFileSystem(), unreadable);
+  for (const auto& [path, why] : unreadable) {
+    Write("tarvik-info: " + PrintablePath(path) + " cannot be read again: " + PrintablePath(why) + "\n", stderr);
+    run.status = 1;
+  }
+  const std::vector<examine::DuplicateGroup> groups = examine::FindDuplicates(identified, weakest);
+  std::string out;
+  for (const examine::DuplicateGroup& group : groups) {
+    if (options.json) AppendJsonDuplicates(group, identified, out);
+    else AppendDuplicatesText(group, identified, out);
+  }
+  if (options.json) AppendJsonDuplicatesSummary(run.tally, groups, out);
+  else AppendDuplicatesTally(run.tally, groups, out);
+  Write(out, stdout);
+  return run.status;
+}
+
+// option, argument, value, synopsis, help, json, pictures, runner
+constexpr std::array kOutputModes = {
+    OutputMode{"", "", "", "[--trace | --json] [--recursive] [--png DIR] FILE...",
+               "a short summary of each file: verdict (with the reason of any\n"
+               "damage), description, era, dimensions, players, gold mines and\n"
+               "oil; after two or more files, the number of files per verdict",
+               false, true, RunSummary},
+    OutputMode{"--trace", "", "", "",
+               "every step of the reading, in the stable tab-separated trace format",
+               false, true, RunTrace},
+    OutputMode{"--json", "", "", "",
+               "one JSON object per file and line, then one summary object",
+               true, true, RunJson},
+    OutputMode{"--duplicates", "", "terrain", "--duplicates[=terrain] [--json] [--recursive] FILE...",
+               "instead of a summary of each file, the groups of files that hold\n"
+               "the same map: the same bytes, or a scenario's same size, tileset,\n"
+               "players, tiles and units whatever its name, description or the\n"
+               "order and padding of its sections (see the manual page);\n"
+               "=terrain: the groups of scenarios of the same size, tileset and\n"
+               "tiles, whatever their units and players (variants of one map)",
+               true, false, RunDuplicates},
+    OutputMode{"--csv", "", "", "--csv [--recursive] FILE...",
+               "one header row, then one row a file with the fields of --json\n"
+               "(players as p1_race, p1_owner, ...), RFC 4180 quoting, UTF-8",
+               false, false, RunCsv},
+};
+
+}  // namespace
+
+std::span<const OutputMode> OutputModes() { return kOutputModes; }
+
+const OutputMode* FindOutputMode(std::string_view option) {
+  for (const OutputMode& mode : kOutputModes)
+    if (mode.option == option) return &mode;
+  return nullptr;
+}
+
+}  // namespace tarvik::cli

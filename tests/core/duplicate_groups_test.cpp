@@ -1,0 +1,111 @@
+// The groups of duplicates at each level over the planted files, identified without their
+// bytes digests and hashed only where they can be duplicates, as tarvik-info does.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "examine/duplicate_groups.h"
+#include "platform/memory_file_system.h"
+#include "support/planted_duplicates.h"
+
+namespace tarvik::examine {
+namespace {
+
+using Group = std::pair<Sameness, std::set<std::string>>;
+
+struct LevelCase {
+  const char* name;
+  Sameness weakest;
+  std::set<Group> groups;
+  std::set<std::string> hashed;  ///< the files whose bytes were read again and hashed
+};
+
+const std::set<std::string> kCastles = {"castle.pud", "castle (copy).pud", "castle saved again.pud",
+                                        "CASTLE-EN.PUD", "castle reordered.pud", "castle padded.pud"};
+const std::set<std::string> kVariants = {"castle one unit moved.pud", "castle other gold.pud"};
+const std::set<std::string> kOthers = {"valley.pud", "more/Valley.PUD", "siege.sav", "more/siege backup.sav",
+                                       "broken.pud", "broken again.pud", "notes.pud", "notes again.pud"};
+// Of the same size as siege.sav, without a map: it could have been a copy, so it is hashed.
+const std::set<std::string> kHashedAlone = {"siege renamed.sav"};
+
+std::set<std::string> Joined(std::set<std::string> a, const std::set<std::string>& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+const std::set<Group> kByteGroups = {{Sameness::Bytes, {"valley.pud", "more/Valley.PUD"}},
+                                     {Sameness::Bytes, {"siege.sav", "more/siege backup.sav"}},
+                                     {Sameness::Bytes, {"broken.pud", "broken again.pud"}},
+                                     {Sameness::Bytes, {"notes.pud", "notes again.pud"}}};
+
+std::set<Group> With(std::set<Group> groups, const Group& group) {
+  groups.insert(group);
+  return groups;
+}
+
+class FindDuplicatesTest : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(FindDuplicatesTest, GroupsThePlantedFilesAndHashesOnlyPossibleDuplicates) {
+  const LevelCase& c = GetParam();
+  platform::MemoryFileSystem fileSystem;
+  fileSystem.AddDirectory("more");
+  std::vector<IdentifiedFile> files;
+  for (const test::PlantedFile& planted : test::PlantedDuplicates()) {
+    fileSystem.AddFile(planted.name, planted.bytes);
+    files.push_back({planted.name, IdentifyMap(planted.bytes, Hashing::QuickKeys)});
+  }
+  std::set<std::string> hashed;
+  for (const std::size_t i : FilesToHash(files, c.weakest)) hashed.insert(files[i].path);
+  EXPECT_EQ(hashed, c.hashed);
+
+  std::vector<std::pair<std::string, std::string>> unreadable;
+  HashWhereNeeded(files, c.weakest, fileSystem, unreadable);
+  EXPECT_TRUE(unreadable.empty());
+  std::set<Group> found;
+  for (const DuplicateGroup& group : FindDuplicates(files, c.weakest)) {
+    std::set<std::string> names;
+    for (const std::size_t i : group.files) names.insert(files[i].path);
+    found.insert({group.sameness, names});
+  }
+  EXPECT_EQ(found, c.groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FindDuplicatesTest,
+    testing::Values(
+        LevelCase{"SameMap", Sameness::Map, With(kByteGroups, {Sameness::Map, kCastles}), Joined(Joined(kCastles, kOthers), kHashedAlone)},
+        // The castle with a unit moved and the one with other gold share the castles' terrain;
+        // the one with a tile changed does not.
+        LevelCase{"SameTerrain", Sameness::Terrain, With(kByteGroups, {Sameness::Terrain, Joined(kCastles, kVariants)}),
+                  Joined(Joined(Joined(kCastles, kVariants), kOthers), kHashedAlone)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FindDuplicates, AGroupOfOneMapStaysAMapGroupAtTheTerrainLevel) {
+  const std::vector<test::PlantedFile> planted = test::PlantedDuplicates();
+  std::vector<IdentifiedFile> files;
+  for (const test::PlantedFile& file : planted)
+    if (file.group == "castle") files.push_back({file.name, IdentifyMap(file.bytes)});
+  const std::vector<DuplicateGroup> groups = FindDuplicates(files, Sameness::Terrain);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].sameness, Sameness::Map);
+}
+
+TEST(HashWhereNeeded, AFileThatCannotBeReadAgainIsTakenOutWithItsReason) {
+  const std::vector<std::byte> castle = test::PlantedDuplicates().front().bytes;
+  platform::MemoryFileSystem fileSystem;
+  fileSystem.AddFile("a.pud", castle);
+  std::vector<IdentifiedFile> files = {{"a.pud", IdentifyMap(castle, Hashing::QuickKeys)},
+                                       {"gone.pud", IdentifyMap(castle, Hashing::QuickKeys)}};
+  std::vector<std::pair<std::string, std::string>> unreadable;
+  HashWhereNeeded(files, Sameness::Map, fileSystem, unreadable);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].path, "a.pud");
+  EXPECT_EQ(files[0].identity.bytes, Sha256Of(castle));
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_EQ(unreadable[0].first, "gone.pud");
+  EXPECT_FALSE(unreadable[0].second.empty());
+}
+
+}  // namespace
+}  // namespace tarvik::examine
