@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/compare_writer.h"
 #include "cli/file_walk.h"
 #include "cli/json_writer.h"
 #include "cli/options.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
     Write(tarvik::VersionText("tarvik-info"), stdout);
     return kExitOk;
   }
+
+  if (options->compare) return RunComparison(*options);
 
   static char outputBuffer[1 << 16];
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);

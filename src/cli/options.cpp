@@ -18,6 +18,7 @@ constexpr OutputFlag kOutputFlags[] = {
 const char* UsageText() {
   return "Usage: tarvik-info [--trace | --json] [--recursive] [--png DIR] FILE...\n"
          "       tarvik-info --duplicates [--json] [--recursive] FILE...\n"
+         "       tarvik-info --compare [--json] [--png OUT] FILE1 FILE2\n"
          "Examines Warcraft II scenario maps (*.pud) and saved games (*.sav).\n"
          "\n"
          "  (no option)      a short summary of each file: verdict (with the reason of any\n"
@@ -32,6 +33,9 @@ const char* UsageText() {
          "                   the same map: the same bytes, or a scenario's same size, tileset,\n"
          "                   players, tiles and units whatever its name, description or the\n"
          "                   order and padding of its sections (see the manual page)\n"
+         "  --compare        what differs between two files: the same bytes, the same map or\n"
+         "                   not, and dimensions, era, description, players, terrain cells,\n"
+         "                   units and resources; exit status 0 same, 1 different, 2 trouble\n"
          "  --png DIR        write the three minimap pictures of each drawn file into DIR as\n"
          "                   <name>.combined.png, <name>.terrain.png and <name>.units.png\n"
          "  --help           show this text\n"
@@ -70,6 +74,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
     }
     if (argument == "--duplicates") {
       options.duplicates = true;
+      continue;
+    }
+    if (argument == "--compare") {
+      options.compare = true;
       continue;
     }
     if (argument == "--recursive" || argument == "-r") {

@@ -10,9 +10,10 @@ namespace tarvik::cli {
 struct Options {
   enum class Output { Summary, Trace, Json };
   Output output = Output::Summary;
-  std::optional<std::string> pngDirectory;  ///< --png DIR
+  std::optional<std::string> pngDirectory;  ///< --png DIR; with --compare, the picture's file
   bool recursive = false;                   ///< folders are walked for *.pud and *.sav
   bool duplicates = false;                  ///< groups of files that hold the same map
+  bool compare = false;                     ///< what differs between two files (compare_writer.h)
   bool help = false;
   bool version = false;
   std::vector<std::string> files;  ///< raw bytes, as given

@@ -21,31 +21,34 @@ constexpr std::array<PlayerSection, 6> kPlayerSections = {
 
 constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
 
-/// Feeds a tag, the length of what follows (kAbsent for a missing section) and the bytes,
-/// so that no two different sequences of sections feed the same bytes.
-void Feed(Sha256& hash, std::string_view tag, const std::byte* data, std::size_t size,
-          bool present = true) {
+/// Where the parts of the terrain alone stand in MapParts: DIM, ERA and MTXM.
+constexpr std::array<std::size_t, 3> kTerrainParts = {0, 1, 8};
+
+/// Feeds a part's tag, the length of its bytes (kAbsent for a missing section) and the
+/// bytes, so that no two different sequences of parts feed the same bytes.
+void Feed(Sha256& hash, const MapPart& part) {
   std::array<std::byte, 8> head{};
-  std::transform(tag.begin(), tag.end(), head.begin(), [](char c) { return static_cast<std::byte>(c); });
-  const std::uint32_t length = present ? static_cast<std::uint32_t>(size) : kAbsent;
+  std::transform(part.tag.begin(), part.tag.end(), head.begin(), [](char c) { return static_cast<std::byte>(c); });
+  const std::uint32_t length = part.data ? static_cast<std::uint32_t>(part.data->size()) : kAbsent;
   for (std::size_t i = 0; i < 4; ++i) head[4 + i] = static_cast<std::byte>(length >> (8 * i));
   hash.Update(head);
-  if (present) hash.Update(std::span(data, size));
+  if (part.data) hash.Update(*part.data);
 }
 
 /// The first `count` bytes of a section, or all of it where it is shorter.
-void FeedSection(Sha256& hash, std::string_view tag, const PudSection* section, std::size_t count) {
-  if (section == nullptr) return Feed(hash, tag, nullptr, 0, false);
-  Feed(hash, tag, section->data.data(), std::min(count, section->data.size()));
+MapPart PartOf(std::string_view tag, const PudSection* section, std::size_t count) {
+  if (section == nullptr) return {tag, std::nullopt};
+  return {tag, section->data.first(std::min(count, section->data.size()))};
 }
 
-/// The map's digest and its terrain's, or neither where the file has no complete map.
-struct MapDigests {
-  Sha256::Digest map;
-  Sha256::Digest terrain;
-};
+}  // namespace
 
-std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
+bool operator==(const MapPart& a, const MapPart& b) {
+  if (a.tag != b.tag || a.data.has_value() != b.data.has_value()) return false;
+  return !a.data || std::equal(a.data->begin(), a.data->end(), b.data->begin(), b.data->end());
+}
+
+std::optional<MapParts> MapPartsOf(std::span<const std::byte> file) {
   const auto sections = PudSections(file);
   if (!sections) return std::nullopt;
   const PudSection* dim = FindSection(*sections, "DIM ");
@@ -60,28 +63,25 @@ std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
   const std::size_t tileBytes = std::size_t{size.U16(0)} * size.U16(2) * 2;
   if (tiles->data.size() < tileBytes) return std::nullopt;
 
-  Sha256 hash;
-  FeedSection(hash, "DIM ", dim, 4);
-  FeedSection(hash, "ERA ", era, 2);
-  for (const PlayerSection& player : kPlayerSections)
-    FeedSection(hash, player.tag, FindSection(*sections, player.tag), player.bytes);
-  FeedSection(hash, "MTXM", tiles, tileBytes);
-  FeedSection(hash, "UNIT", units, units->data.size() / 8 * 8);
-
-  Sha256 terrain;
-  FeedSection(terrain, "DIM ", dim, 4);
-  FeedSection(terrain, "ERA ", era, 2);
-  FeedSection(terrain, "MTXM", tiles, tileBytes);
-  return MapDigests{hash.Finish(), terrain.Finish()};
+  MapParts parts;
+  parts[0] = PartOf("DIM ", dim, 4);
+  parts[1] = PartOf("ERA ", era, 2);
+  for (std::size_t i = 0; i < kPlayerSections.size(); ++i)
+    parts[2 + i] = PartOf(kPlayerSections[i].tag, FindSection(*sections, kPlayerSections[i].tag),
+                          kPlayerSections[i].bytes);
+  parts[8] = PartOf("MTXM", tiles, tileBytes);
+  parts[9] = PartOf("UNIT", units, units->data.size() / 8 * 8);
+  return parts;
 }
-
-}  // namespace
 
 MapIdentity IdentifyMap(std::span<const std::byte> file) {
   MapIdentity identity{Sha256Of(file), std::nullopt, std::nullopt};
-  if (const auto digests = DigestsOf(file)) {
-    identity.map = digests->map;
-    identity.terrain = digests->terrain;
+  if (const auto parts = MapPartsOf(file)) {
+    Sha256 map, terrain;
+    for (const MapPart& part : *parts) Feed(map, part);
+    for (const std::size_t i : kTerrainParts) Feed(terrain, (*parts)[i]);
+    identity.map = map.Finish();
+    identity.terrain = terrain.Finish();
   }
   return identity;
 }
