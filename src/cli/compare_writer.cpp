@@ -296,8 +296,8 @@ void AppendComparisonText(const MapComparison& c, std::string& out) {
       break;
     case MapComparison::Sameness::Different:
       if (!c.map) {
-        out += "Different bytes, from byte " + Number(*c.firstDifference) +
-               " on (not both scenario maps: compared byte for byte).\n";
+        out += "Different bytes, the first at offset " + Number(*c.firstDifference) +
+               " (not both scenario maps: compared byte for byte).\n";
         return;
       }
       out += "Different maps:\n";
