@@ -340,21 +340,29 @@ Image BaseOf(const MapParts& parts, const MapFacts& facts, std::span<const std::
   return picture;
 }
 
-/// Fills the pixels of `width` × `height` cells from (x, y) on a map of the second's size.
-void FillCells(Image& picture, const MapFacts& facts, int x, int y, int width, int height, Rgb colour) {
-  if (facts.width <= 0 || facts.height <= 0) return;
-  const auto pixel = [](int cell, int side) {
-    return static_cast<int>(std::min<std::int64_t>(kPictureSize, std::int64_t{cell} * kPictureSize / side));
+/// The smallest mark of a unit, in pixels: a one-cell unit of a large map is seen too.
+constexpr int kSmallestUnitMark = 8;
+
+/// Fills the pixels of `width` × `height` cells from (x, y) on a map of the second's size,
+/// grown about their middle to at least `smallest` pixels each way.
+void FillCells(Image& picture, const MapFacts& facts, int x, int y, int width, int height, Rgb colour,
+               int smallest = 1) {
+  if (facts.width <= 0 || facts.height <= 0 || x >= facts.width || y >= facts.height) return;
+  const auto span = [smallest](int cell, int count, int side) {
+    const auto pixel = [side](int at) { return static_cast<int>(std::int64_t{at} * kPictureSize / side); };
+    int from = pixel(cell), to = pixel(std::min(cell + count, side));
+    if (const int missing = smallest - (to - from); missing > 0) from -= missing / 2, to += missing - missing / 2;
+    return std::pair{std::max(0, from), std::min(kPictureSize, to)};
   };
-  const int left = pixel(x, facts.width), right = pixel(std::min(x + width, facts.width), facts.width);
-  const int top = pixel(y, facts.height), bottom = pixel(std::min(y + height, facts.height), facts.height);
+  const auto [left, right] = span(x, width, facts.width);
+  const auto [top, bottom] = span(y, height, facts.height);
   for (int v = top; v < bottom; ++v)
     for (int u = left; u < right; ++u) picture.SetPixel(u, v, colour);
 }
 
 void FillUnit(Image& picture, const MapFacts& facts, const MapUnit& unit, Rgb colour) {
   const int size = std::max(1, UnitSizeOf(unit.type));
-  FillCells(picture, facts, unit.x, unit.y, size, size, colour);
+  FillCells(picture, facts, unit.x, unit.y, size, size, colour, kSmallestUnitMark);
 }
 
 Image DrawDifferences(const MapParts& parts, std::span<const std::byte> file, const MapDifferences& differences) {
