@@ -4,6 +4,7 @@
 #include "examine/map_comparison.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "core/byte_reader.h"
 #include "core/map_identity.h"
 #include "core/pud_sections.h"
+#include "core/user_file_reader.h"
 #include "examine/examination.h"
 #include "minimap/palette.h"
 #include "minimap/renderer.h"
@@ -19,38 +21,59 @@
 namespace tarvik::examine {
 namespace {
 
-/// A file opened through another file system whose every read is also copied into `kept`.
+/// The bytes of one file as the reader read them, in a block that outlives the call: each
+/// thread keeps two and reuses them, since fresh memory of a map's size costs a page fault
+/// every 4 KiB as the reading fills it, more than the reading itself.
+struct KeptBytes {
+  std::vector<std::byte>* block = nullptr;
+  std::int64_t size = -1;  ///< as found when opened; -1 when never opened
+  std::int64_t read = 0;   ///< bytes from the start that the reader has read
+
+  std::span<const std::byte> View() const { return {block->data(), static_cast<std::size_t>(read)}; }
+  /// True when the reader read the whole file (it leaves files of other sizes unread).
+  bool All() const { return block != nullptr && read == size; }
+};
+
+/// A file opened through another file system whose reads are also copied into `kept`.
 class KeepingFile final : public platform::ReadableFile {
  public:
-  KeepingFile(std::unique_ptr<platform::ReadableFile> file, std::vector<std::byte>& kept)
-      : file_(std::move(file)), kept_(kept) {}
+  KeepingFile(std::unique_ptr<platform::ReadableFile> file, KeptBytes& kept) : file_(std::move(file)), kept_(kept) {}
 
   std::int64_t Size() const override { return file_->Size(); }
   std::int32_t LastWriteDosDate() const override { return file_->LastWriteDosDate(); }
   std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) override {
     const std::size_t got = file_->ReadAt(offset, out);
-    const auto end = static_cast<std::size_t>(offset) + got;
-    if (kept_.size() < end) kept_.resize(end);
-    std::memcpy(kept_.data() + offset, out.data(), got);
+    // Reads that follow on from the start are kept, within the size found at the open.
+    if (offset == kept_.read && offset + static_cast<std::int64_t>(got) <= kept_.size) {
+      std::memcpy(kept_.block->data() + offset, out.data(), got);
+      kept_.read += static_cast<std::int64_t>(got);
+    }
     return got;
   }
 
  private:
   std::unique_ptr<platform::ReadableFile> file_;
-  std::vector<std::byte>& kept_;
+  KeptBytes& kept_;
 };
 
-/// Passes every call on to another file system and keeps the bytes the reader reads and
-/// the size of the file it opened, so that a file is read once for its verdict and its
-/// comparison both.
+/// Passes every call on to another file system and keeps the bytes the reader reads, so
+/// that a file is read once for its verdict and its comparison both.
 class KeepingFileSystem final : public platform::FileSystem {
  public:
-  explicit KeepingFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+  KeepingFileSystem(platform::FileSystem& inner, std::vector<std::byte>& block) : inner_(inner), block_(block) {}
 
   std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override {
     auto file = inner_.OpenForReading(path, whyNot);
     if (!file) return nullptr;
-    size_ = file->Size();
+    kept_.size = file->Size();
+    kept_.read = 0;
+    kept_.block = nullptr;
+    if (kept_.size >= 0 && kept_.size <= kLargestUserFile) {  // others are never read
+      kept_.block = &block_;
+      if (block_.size() < static_cast<std::size_t>(kept_.size)) block_.resize(static_cast<std::size_t>(kept_.size));
+    } else {
+      kept_.read = -1;
+    }
     return std::make_unique<KeepingFile>(std::move(file), kept_);
   }
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
@@ -66,45 +89,50 @@ class KeepingFileSystem final : public platform::FileSystem {
   }
   bool IsEnterableDirectory(const std::string& path) override { return inner_.IsEnterableDirectory(path); }
 
-  std::vector<std::byte>& Kept() { return kept_; }
-  std::int64_t Size() const { return size_; }
-  /// True when the reader read the whole file (it leaves files of other sizes unread).
-  bool KeptAll() const { return static_cast<std::int64_t>(kept_.size()) == size_; }
+  KeptBytes& Kept() { return kept_; }
 
  private:
   platform::FileSystem& inner_;
-  std::vector<std::byte> kept_;
-  std::int64_t size_ = 0;
+  std::vector<std::byte>& block_;
+  KeptBytes kept_;
 };
 
 /// One file after its reading: what the comparison reports of it and its bytes.
 struct ReadFile {
   ComparedFile file;
-  std::vector<std::byte> bytes;
-  bool complete = false;  ///< `bytes` are the whole file
+  KeptBytes kept;
+  std::span<const std::byte> bytes;  ///< the whole file, where `complete`
+  bool complete = false;
 };
 
-ReadFile Read(const std::string& path, platform::FileSystem& fileSystem) {
-  KeepingFileSystem keeping(fileSystem);
+ReadFile Read(const std::string& path, platform::FileSystem& fileSystem, std::vector<std::byte>& block) {
+  KeepingFileSystem keeping(fileSystem, block);
   const Examination examination = Examine(path, keeping, {}, Drawing::CountsOnly);
   ReadFile read;
   read.file.path = path;
-  read.file.size = keeping.Size();
+  read.file.size = std::max<std::int64_t>(keeping.Kept().size, 0);
   if (!examination.readError) read.file.verdict = examination.result;
   read.file.damage = examination.info.Damage;
   if (examination.readError) read.file.problem = examination.readError;
   else if (examination.result == TReadResult::CannotOpen)
     read.file.problem = examination.openError.value_or("cannot be opened");
-  read.complete = keeping.KeptAll();
-  read.bytes = std::move(keeping.Kept());
+  read.complete = keeping.Kept().All();
+  read.kept = std::move(keeping.Kept());
+  if (read.complete) read.bytes = read.kept.View();
   return read;
 }
 
 /// The offset of the first byte that differs between two whole files held in memory.
 std::optional<std::int64_t> FirstDifference(std::span<const std::byte> a, std::span<const std::byte> b) {
+  // Whole blocks by memcmp, which compares many bytes a step; the last block byte by byte.
+  constexpr std::size_t kBlock = 256;
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t at = 0;
+  while (at + kBlock <= common && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) at += kBlock;
+  a = a.subspan(at), b = b.subspan(at);
   const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
   if (inA == a.end() && inB == b.end()) return std::nullopt;
-  return inA - a.begin();
+  return static_cast<std::int64_t>(at) + (inA - a.begin());
 }
 
 /// The same for files the reader left unread (other sizes than a map's): both are read
@@ -183,11 +211,23 @@ std::vector<MapUnit> UnitsOf(const MapPart& part) {
 
 // --- units -------------------------------------------------------------------------------
 
-auto Key(const MapUnit& unit) { return std::tie(unit.type, unit.owner, unit.x, unit.y, unit.amount); }
-bool ByKey(const MapUnit& a, const MapUnit& b) { return Key(a) < Key(b); }
+/// A unit as one number, ordered by type, owner, column, row and amount; without the
+/// amount (shifted out), by type, owner and place.
+std::uint64_t KeyOf(const MapUnit& unit) {
+  return std::uint64_t{unit.type} << 56 | std::uint64_t{unit.owner} << 48 | std::uint64_t{unit.x} << 32 |
+         std::uint64_t{unit.y} << 16 | unit.amount;
+}
+MapUnit UnitOf(std::uint64_t key) {
+  return {static_cast<std::uint16_t>(key >> 32), static_cast<std::uint16_t>(key >> 16),
+          static_cast<std::uint8_t>(key >> 56), static_cast<std::uint8_t>(key >> 48), static_cast<std::uint16_t>(key)};
+}
 /// The order units are reported in: by place, row after row.
 bool ByPlace(const MapUnit& a, const MapUnit& b) {
-  return std::tie(a.y, a.x, a.type, a.owner, a.amount) < std::tie(b.y, b.x, b.type, b.owner, b.amount);
+  const auto key = [](const MapUnit& unit) {
+    return std::uint64_t{unit.y} << 48 | std::uint64_t{unit.x} << 32 | std::uint64_t{unit.type} << 24 |
+           std::uint64_t{unit.owner} << 16 | unit.amount;
+  };
+  return key(a) < key(b);
 }
 
 /// Pairs the removed and added units of one type and owner as moves, nearest first: each
@@ -208,7 +248,9 @@ void PairMoves(std::vector<MapUnit>& removed, std::vector<MapUnit>& added, std::
         const std::int64_t dx = removed[i].x - added[j].x, dy = removed[i].y - added[j].y;
         pairs.push_back({dx * dx + dy * dy, i, j});
       }
-    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+      return std::tie(a.distance, a.from, a.to) < std::tie(b.distance, b.from, b.to);
+    });
     for (const Pair& pair : pairs) {
       if (removedTaken[pair.from] || addedTaken[pair.to]) continue;
       removedTaken[pair.from] = addedTaken[pair.to] = true;
@@ -231,25 +273,26 @@ void PairMoves(std::vector<MapUnit>& removed, std::vector<MapUnit>& added, std::
 }
 
 void CompareUnits(const std::vector<MapUnit>& before, const std::vector<MapUnit>& after, MapDifferences& out) {
-  std::vector<MapUnit> a = before, b = after;
-  std::sort(a.begin(), a.end(), ByKey);
-  std::sort(b.begin(), b.end(), ByKey);
-  std::vector<MapUnit> removed, added;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(removed), ByKey);
-  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added), ByKey);
+  std::vector<std::uint64_t> a(before.size()), b(after.size());
+  std::transform(before.begin(), before.end(), a.begin(), KeyOf);
+  std::transform(after.begin(), after.end(), b.begin(), KeyOf);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<std::uint64_t> removed, added;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(removed));
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added));
   out.unitOrder = removed.empty() && added.empty() && before != after;
 
   // The same unit in its place with another amount: a mine's or patch's resources, or the
   // setting other units keep there. Both lists are sorted by type, owner and place.
   std::vector<MapUnit> removedLeft, addedLeft;
   std::size_t j = 0;
-  const auto place = [](const MapUnit& unit) { return std::tie(unit.type, unit.owner, unit.x, unit.y); };
-  for (const MapUnit& unit : removed) {
-    while (j < added.size() && place(added[j]) < place(unit)) addedLeft.push_back(added[j++]);
-    if (j < added.size() && place(added[j]) == place(unit)) out.resourcesChanged.push_back({unit, added[j++]});
-    else removedLeft.push_back(unit);
+  for (const std::uint64_t unit : removed) {
+    while (j < added.size() && added[j] >> 16 < unit >> 16) addedLeft.push_back(UnitOf(added[j++]));
+    if (j < added.size() && added[j] >> 16 == unit >> 16) out.resourcesChanged.push_back({UnitOf(unit), UnitOf(added[j++])});
+    else removedLeft.push_back(UnitOf(unit));
   }
-  addedLeft.insert(addedLeft.end(), added.begin() + static_cast<std::ptrdiff_t>(j), added.end());
+  for (; j < added.size(); ++j) addedLeft.push_back(UnitOf(added[j]));
 
   // The rest, group by group of one type and owner.
   std::map<std::pair<std::uint8_t, std::uint8_t>, std::pair<std::vector<MapUnit>, std::vector<MapUnit>>> groups;
@@ -272,29 +315,52 @@ void CompareUnits(const std::vector<MapUnit>& before, const std::vector<MapUnit>
 
 // --- terrain -----------------------------------------------------------------------------
 
-void CompareTerrain(const MapPart& before, const MapPart& after, int width, int height, MapDifferences& out) {
+void CompareTerrain(const MapPart& before, const MapPart& after, int width, int height, bool keepCells,
+                    MapDifferences& out) {
   const std::byte* a = before.data->data();
   const std::byte* b = after.data->data();
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
-  out.changedCells.assign(static_cast<std::size_t>(width) * height, 0);
+  if (keepCells) out.changedCells.assign(static_cast<std::size_t>(width) * height, 0);
   std::int64_t changed = 0;
   CellBox box{width, height, -1, -1};
   for (int y = 0; y < height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * rowBytes;
     if (std::memcmp(a + row, b + row, rowBytes) == 0) continue;  // most rows of most pairs
-    for (int x = 0; x < width; ++x) {
-      if (std::memcmp(a + row + 2 * x, b + row + 2 * x, 2) == 0) continue;
+    std::uint8_t* flags = keepCells ? out.changedCells.data() + static_cast<std::size_t>(y) * width : nullptr;
+    int first = width, last = -1;
+    const auto mark = [&](int x) {
       ++changed;
-      out.changedCells[static_cast<std::size_t>(y) * width + x] = 1;
-      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+      first = std::min(first, x), last = x;
+      if (flags) flags[x] = 1;
+    };
+    int x = 0;
+    // Four cells a step: the words' difference folded into one bit a cell (a lane's low
+    // byte plus 0xFF carries into bit 8 exactly when the lane differs).
+    for (; x + 4 <= width; x += 4) {
+      std::uint64_t wordsBefore, wordsAfter;
+      std::memcpy(&wordsBefore, a + row + 2 * x, 8);
+      std::memcpy(&wordsAfter, b + row + 2 * x, 8);
+      const std::uint64_t difference = wordsBefore ^ wordsAfter;
+      if (difference == 0) continue;
+      const std::uint64_t folded = (difference | (difference >> 8)) & 0x00FF00FF00FF00FFull;
+      const std::uint64_t lanes = ((folded + 0x00FF00FF00FF00FFull) >> 8) & 0x0001000100010001ull;
+      changed += static_cast<std::int64_t>((lanes * 0x0001000100010001ull) >> 48);  // the four bits summed
+      if (first == width) first = x + std::countr_zero(lanes) / 16;
+      last = x + (63 - std::countl_zero(lanes)) / 16;
+      if (flags)
+        for (int i = 0; i < 4; ++i) flags[x + i] = static_cast<std::uint8_t>(lanes >> (16 * i));
     }
+    for (; x < width; ++x)
+      if (std::memcmp(a + row + 2 * x, b + row + 2 * x, 2) != 0) mark(x);
+    if (last < 0) continue;
+    box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last), std::max(box.bottom, y)};
   }
   out.cellsChanged = changed;
   if (changed > 0) out.cellBox = box;
 }
 
 MapDifferences CompareMaps(const MapParts& before, std::span<const std::byte> beforeFile, const MapParts& after,
-                           std::span<const std::byte> afterFile) {
+                           std::span<const std::byte> afterFile, bool keepCells) {
   MapDifferences out;
   out.facts = {FactsOf(before, beforeFile), FactsOf(after, afterFile)};
   const MapFacts& a = out.facts[0];
@@ -304,7 +370,7 @@ MapDifferences CompareMaps(const MapParts& before, std::span<const std::byte> be
   out.description = a.description != b.description;
   for (int slot = 0; slot < 8; ++slot)
     if (a.players[slot] != b.players[slot]) out.players.push_back(slot);
-  if (!out.dimensions) CompareTerrain(before[kMtxm], after[kMtxm], a.width, a.height, out);
+  if (!out.dimensions) CompareTerrain(before[kMtxm], after[kMtxm], a.width, a.height, keepCells, out);
   CompareUnits(UnitsOf(before[kUnit]), UnitsOf(after[kUnit]), out);
   return out;
 }
@@ -404,7 +470,8 @@ bool MapComparison::NothingDiffers() const {
 MapComparison CompareFiles(const std::string& first, const std::string& second, platform::FileSystem& fileSystem,
                            DifferencePicture picture) {
   MapComparison comparison;
-  std::array<ReadFile, 2> files = {Read(first, fileSystem), Read(second, fileSystem)};
+  thread_local std::array<std::vector<std::byte>, 2> blocks;
+  std::array<ReadFile, 2> files = {Read(first, fileSystem, blocks[0]), Read(second, fileSystem, blocks[1])};
   comparison.files = {files[0].file, files[1].file};
   if (files[0].file.problem || files[1].file.problem) {
     comparison.sameness = MapComparison::Sameness::Unreadable;
@@ -431,7 +498,8 @@ MapComparison CompareFiles(const std::string& first, const std::string& second, 
     if (parts[0]) parts[1] = MapPartsOf(files[1].bytes);
   }
   if (parts[0] && parts[1]) {
-    comparison.map = CompareMaps(*parts[0], files[0].bytes, *parts[1], files[1].bytes);
+    comparison.map =
+        CompareMaps(*parts[0], files[0].bytes, *parts[1], files[1].bytes, picture == DifferencePicture::Yes);
     comparison.sameness = sameBytes ? MapComparison::Sameness::SameBytes
                           : *parts[0] == *parts[1] ? MapComparison::Sameness::SameMap
                                                    : MapComparison::Sameness::Different;

@@ -64,7 +64,9 @@ struct MapDifferences {
   std::vector<int> players;                    ///< slots 0..7 whose settings differ
   std::optional<std::int64_t> cellsChanged;    ///< absent when the dimensions differ
   std::optional<CellBox> cellBox;              ///< of the changed cells
-  std::vector<std::uint8_t> changedCells;      ///< width × height flags, of the second map
+  /// A flag a cell of the second map, row after row, where its tile changed; kept only
+  /// when the picture is asked for (as the counting alone is quicker).
+  std::vector<std::uint8_t> changedCells;
   std::vector<MapUnit> unitsAdded, unitsRemoved;
   std::vector<UnitChange> unitsMoved;          ///< same type and owner, another place
   std::vector<UnitChange> resourcesChanged;    ///< same unit and place, another amount
