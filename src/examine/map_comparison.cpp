@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <map>
 #include <tuple>
 
 #include "core/byte_reader.h"
@@ -232,44 +231,38 @@ bool ByPlace(const MapUnit& a, const MapUnit& b) {
 
 /// Pairs the removed and added units of one type and owner as moves, nearest first: each
 /// pair of the group by distance, taken while both of its units are still free. Where a
-/// group is too large for every pair, its units are paired in order of place instead.
-void PairMoves(std::vector<MapUnit>& removed, std::vector<MapUnit>& added, std::vector<UnitChange>& moved) {
+/// group is too large for every pair, its units are paired in their order instead. What
+/// stays unpaired is removed or added.
+void PairMoves(std::span<const MapUnit> removed, std::span<const MapUnit> added, MapDifferences& out) {
   std::vector<bool> removedTaken(removed.size()), addedTaken(added.size());
-  constexpr std::size_t kMostPairs = std::size_t{1} << 20;
-  if (removed.size() * added.size() <= kMostPairs) {
-    struct Pair {
-      std::int64_t distance;
-      std::size_t from, to;
-    };
-    std::vector<Pair> pairs;
+  const auto move = [&](std::size_t from, std::size_t to) {
+    removedTaken[from] = addedTaken[to] = true;
+    out.unitsMoved.push_back({removed[from], added[to]});
+  };
+  constexpr std::size_t kMostPairs = std::size_t{1} << 20, kIndexBits = 15;
+  if (removed.size() * added.size() <= kMostPairs && removed.size() < (1u << kIndexBits) &&
+      added.size() < (1u << kIndexBits)) {
+    // A pair as one number: the squared distance (at most 2^33), then the two indices.
+    std::vector<std::uint64_t> pairs;
     pairs.reserve(removed.size() * added.size());
     for (std::size_t i = 0; i < removed.size(); ++i)
       for (std::size_t j = 0; j < added.size(); ++j) {
         const std::int64_t dx = removed[i].x - added[j].x, dy = removed[i].y - added[j].y;
-        pairs.push_back({dx * dx + dy * dy, i, j});
+        pairs.push_back(static_cast<std::uint64_t>(dx * dx + dy * dy) << (2 * kIndexBits) | i << kIndexBits | j);
       }
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
-      return std::tie(a.distance, a.from, a.to) < std::tie(b.distance, b.from, b.to);
-    });
-    for (const Pair& pair : pairs) {
-      if (removedTaken[pair.from] || addedTaken[pair.to]) continue;
-      removedTaken[pair.from] = addedTaken[pair.to] = true;
-      moved.push_back({removed[pair.from], added[pair.to]});
+    std::sort(pairs.begin(), pairs.end());
+    constexpr std::uint64_t kIndexMask = (1u << kIndexBits) - 1;
+    for (const std::uint64_t pair : pairs) {
+      const std::size_t from = pair >> kIndexBits & kIndexMask, to = pair & kIndexMask;
+      if (!removedTaken[from] && !addedTaken[to]) move(from, to);
     }
   } else {
-    const std::size_t count = std::min(removed.size(), added.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      removedTaken[i] = addedTaken[i] = true;
-      moved.push_back({removed[i], added[i]});
-    }
+    for (std::size_t i = 0; i < std::min(removed.size(), added.size()); ++i) move(i, i);
   }
-  std::vector<MapUnit> removedLeft, addedLeft;
   for (std::size_t i = 0; i < removed.size(); ++i)
-    if (!removedTaken[i]) removedLeft.push_back(removed[i]);
+    if (!removedTaken[i]) out.unitsRemoved.push_back(removed[i]);
   for (std::size_t j = 0; j < added.size(); ++j)
-    if (!addedTaken[j]) addedLeft.push_back(added[j]);
-  removed = std::move(removedLeft);
-  added = std::move(addedLeft);
+    if (!addedTaken[j]) out.unitsAdded.push_back(added[j]);
 }
 
 void CompareUnits(const std::vector<MapUnit>& before, const std::vector<MapUnit>& after, MapDifferences& out) {
@@ -284,7 +277,8 @@ void CompareUnits(const std::vector<MapUnit>& before, const std::vector<MapUnit>
   out.unitOrder = removed.empty() && added.empty() && before != after;
 
   // The same unit in its place with another amount: a mine's or patch's resources, or the
-  // setting other units keep there. Both lists are sorted by type, owner and place.
+  // setting other units keep there. Both lists are sorted by type, owner and place, and so
+  // are those left.
   std::vector<MapUnit> removedLeft, addedLeft;
   std::size_t j = 0;
   for (const std::uint64_t unit : removed) {
@@ -294,17 +288,18 @@ void CompareUnits(const std::vector<MapUnit>& before, const std::vector<MapUnit>
   }
   for (; j < added.size(); ++j) addedLeft.push_back(UnitOf(added[j]));
 
-  // The rest, group by group of one type and owner.
-  std::map<std::pair<std::uint8_t, std::uint8_t>, std::pair<std::vector<MapUnit>, std::vector<MapUnit>>> groups;
-  for (const MapUnit& unit : removedLeft) groups[{unit.type, unit.owner}].first.push_back(unit);
-  for (const MapUnit& unit : addedLeft) groups[{unit.type, unit.owner}].second.push_back(unit);
-  for (auto& [group, sides] : groups) {
-    auto& [gone, arrived] = sides;
-    std::sort(gone.begin(), gone.end(), ByPlace);
-    std::sort(arrived.begin(), arrived.end(), ByPlace);
-    if (!gone.empty() && !arrived.empty()) PairMoves(gone, arrived, out.unitsMoved);
-    out.unitsRemoved.insert(out.unitsRemoved.end(), gone.begin(), gone.end());
-    out.unitsAdded.insert(out.unitsAdded.end(), arrived.begin(), arrived.end());
+  // The rest, group by group of one type and owner: runs of both sorted lists.
+  const auto group = [](const MapUnit& unit) { return unit.type << 8 | unit.owner; };
+  std::size_t r = 0, d = 0;
+  while (r < removedLeft.size() || d < addedLeft.size()) {
+    const int next = std::min(r < removedLeft.size() ? group(removedLeft[r]) : 1 << 16,
+                              d < addedLeft.size() ? group(addedLeft[d]) : 1 << 16);
+    const std::size_t removedEnd = std::find_if(removedLeft.begin() + static_cast<std::ptrdiff_t>(r), removedLeft.end(),
+                                                [&](const MapUnit& unit) { return group(unit) != next; }) - removedLeft.begin();
+    const std::size_t addedEnd = std::find_if(addedLeft.begin() + static_cast<std::ptrdiff_t>(d), addedLeft.end(),
+                                              [&](const MapUnit& unit) { return group(unit) != next; }) - addedLeft.begin();
+    PairMoves(std::span(removedLeft).subspan(r, removedEnd - r), std::span(addedLeft).subspan(d, addedEnd - d), out);
+    r = removedEnd, d = addedEnd;
   }
   std::sort(out.unitsRemoved.begin(), out.unitsRemoved.end(), ByPlace);
   std::sort(out.unitsAdded.begin(), out.unitsAdded.end(), ByPlace);
