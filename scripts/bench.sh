@@ -3,7 +3,8 @@
 # reference measured in the same run:
 #
 #   1. Google Benchmark: reading and drawing each real map beside a plain open + read +
-#      close of the same file (tarvik_reader_bench);
+#      close of the same file (tarvik_reader_bench); comparing two maps (--compare) beside
+#      the floor reading of both (tarvik_compare_bench);
 #   2. tarvik-info over a folder of BENCH_FILES (876) maps, as trace, summary and JSON,
 #      against the floor reader (bench/floor_reader.cpp: open, fstat, one pread into one
 #      kept buffer, close) over the same files;
@@ -34,7 +35,7 @@ for arg in "$@"; do
 done
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BUILD_UI=OFF >/dev/null
-cmake --build "$build" --target tarvik_reader_bench tarvik_bench_maps tarvik_floor_reader \
+cmake --build "$build" --target tarvik_reader_bench tarvik_compare_bench tarvik_bench_maps tarvik_floor_reader \
   tarvik-info tarvik-thumbnailer -- -j2
 info="$PWD/$build/src/cli/tarvik-info"
 thumbnailer="$PWD/$build/src/thumbnailer/tarvik-thumbnailer"
@@ -61,6 +62,7 @@ if [ "$micro" = 1 ]; then
   echo "== Google Benchmark (Debian's library says it was built as DEBUG: that is the"
   echo "   library's own build and does not slow the code measured)"
   TARVIK_REALDATA="$realdata" "$build/bench/tarvik_reader_bench" "${bench_args[@]}"
+  TARVIK_REALDATA="$realdata" "$build/bench/tarvik_compare_bench" "${bench_args[@]}"
 fi
 
 # The folder of maps.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/compare_writer.h"
 #include "cli/csv_writer.h"
 #include "cli/examine_files.h"
 #include "cli/json_writer.h"
@@ -115,6 +116,12 @@ constexpr std::array kOutputModes = {
                "one header row, then one row a file with the fields of --json\n"
                "(players as p1_race, p1_owner, ...), RFC 4180 quoting, UTF-8",
                false, false, RunCsv},
+    OutputMode{"--compare", "", "", "--compare [--json] [--png OUT] FILE1 FILE2",
+               "what differs between two files: the same bytes, the same map or\n"
+               "not, and dimensions, era, description, players, terrain cells,\n"
+               "units and resources; --png OUT writes the difference as a picture;\n"
+               "exit status 0 same, 1 different, 2 trouble",
+               true, true, RunComparison},
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -23,6 +22,9 @@ constexpr std::array<PlayerSection, 6> kPlayerSections = {
 
 constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
 
+/// Where the parts of the terrain alone stand in MapParts: DIM, ERA and MTXM.
+constexpr std::array<std::size_t, 3> kTerrainParts = {0, 1, 8};
+
 /// A quick 64-bit hash of what is fed (libstdc++'s hash of bytes, chained), in the first 8
 /// bytes of a digest: files with other quick keys hold other maps; files with the same one
 /// are then hashed with SHA-256.
@@ -42,34 +44,32 @@ class QuickHash {
   std::uint64_t state_ = 0xCBF29CE484222325u;
 };
 
-/// Feeds a tag, the length of what follows (kAbsent for a missing section) and the bytes,
-/// so that no two different sequences of sections feed the same bytes.
+/// Feeds a part's tag, the length of its bytes (kAbsent for a missing section) and the
+/// bytes, so that no two different sequences of parts feed the same bytes.
 template <typename Hash>
-void Feed(Hash& hash, std::string_view tag, const std::byte* data, std::size_t size,
-          bool present = true) {
+void Feed(Hash& hash, const MapPart& part) {
   std::array<std::byte, 8> head{};
-  std::transform(tag.begin(), tag.end(), head.begin(), [](char c) { return static_cast<std::byte>(c); });
-  const std::uint32_t length = present ? static_cast<std::uint32_t>(size) : kAbsent;
+  std::transform(part.tag.begin(), part.tag.end(), head.begin(), [](char c) { return static_cast<std::byte>(c); });
+  const std::uint32_t length = part.data ? static_cast<std::uint32_t>(part.data->size()) : kAbsent;
   for (std::size_t i = 0; i < 4; ++i) head[4 + i] = static_cast<std::byte>(length >> (8 * i));
   hash.Update(head);
-  if (present) hash.Update(std::span(data, size));
+  if (part.data) hash.Update(*part.data);
 }
 
 /// The first `count` bytes of a section, or all of it where it is shorter.
-template <typename Hash>
-void FeedSection(Hash& hash, std::string_view tag, const PudSection* section, std::size_t count) {
-  if (section == nullptr) return Feed(hash, tag, nullptr, 0, false);
-  Feed(hash, tag, section->data.data(), std::min(count, section->data.size()));
+MapPart PartOf(std::string_view tag, const PudSection* section, std::size_t count) {
+  if (section == nullptr) return {tag, std::nullopt};
+  return {tag, section->data.first(std::min(count, section->data.size()))};
 }
 
-/// The map's digest and its terrain's, or neither where the file has no complete map.
-struct MapDigests {
-  Sha256::Digest map;
-  Sha256::Digest terrain;
-};
+}  // namespace
 
-template <typename Hash>
-std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
+bool operator==(const MapPart& a, const MapPart& b) {
+  if (a.tag != b.tag || a.data.has_value() != b.data.has_value()) return false;
+  return !a.data || std::equal(a.data->begin(), a.data->end(), b.data->begin(), b.data->end());
+}
+
+std::optional<MapParts> MapPartsOf(std::span<const std::byte> file) {
   const auto sections = PudSections(file);
   if (!sections) return std::nullopt;
   const PudSection* dim = FindSection(*sections, "DIM ");
@@ -84,19 +84,26 @@ std::optional<MapDigests> DigestsOf(std::span<const std::byte> file) {
   const std::size_t tileBytes = std::size_t{size.U16(0)} * size.U16(2) * 2;
   if (tiles->data.size() < tileBytes) return std::nullopt;
 
-  Hash hash;
-  FeedSection(hash, "DIM ", dim, 4);
-  FeedSection(hash, "ERA ", era, 2);
-  for (const PlayerSection& player : kPlayerSections)
-    FeedSection(hash, player.tag, FindSection(*sections, player.tag), player.bytes);
-  FeedSection(hash, "MTXM", tiles, tileBytes);
-  FeedSection(hash, "UNIT", units, units->data.size() / 8 * 8);
+  MapParts parts;
+  parts[0] = PartOf("DIM ", dim, 4);
+  parts[1] = PartOf("ERA ", era, 2);
+  for (std::size_t i = 0; i < kPlayerSections.size(); ++i)
+    parts[2 + i] = PartOf(kPlayerSections[i].tag, FindSection(*sections, kPlayerSections[i].tag),
+                          kPlayerSections[i].bytes);
+  parts[8] = PartOf("MTXM", tiles, tileBytes);
+  parts[9] = PartOf("UNIT", units, units->data.size() / 8 * 8);
+  return parts;
+}
 
-  Hash terrain;
-  FeedSection(terrain, "DIM ", dim, 4);
-  FeedSection(terrain, "ERA ", era, 2);
-  FeedSection(terrain, "MTXM", tiles, tileBytes);
-  return MapDigests{hash.Finish(), terrain.Finish()};
+namespace {
+
+template <typename Hash>
+void IdentifyParts(const MapParts& parts, MapIdentity& identity) {
+  Hash map, terrain;
+  for (const MapPart& part : parts) Feed(map, part);
+  for (const std::size_t i : kTerrainParts) Feed(terrain, parts[i]);
+  identity.map = map.Finish();
+  identity.terrain = terrain.Finish();
 }
 
 }  // namespace
@@ -105,10 +112,9 @@ MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing) {
   MapIdentity identity;
   if (hashing == Hashing::Full) identity.bytes = Sha256Of(file);
   identity.size = file.size();
-  const auto digests = hashing == Hashing::Full ? DigestsOf<Sha256>(file) : DigestsOf<QuickHash>(file);
-  if (digests) {
-    identity.map = digests->map;
-    identity.terrain = digests->terrain;
+  if (const auto parts = MapPartsOf(file)) {
+    if (hashing == Hashing::Full) IdentifyParts<Sha256>(*parts, identity);
+    else IdentifyParts<QuickHash>(*parts, identity);
   }
   return identity;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "core/sha256.h"
 
@@ -40,5 +42,21 @@ struct MapIdentity {
 enum class Hashing { Full, QuickKeys };
 
 MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing = Hashing::Full);
+
+/// One part of a scenario that the map digest covers: the tag it is taken under ("ERA "
+/// also for ERAX) and the bytes taken, or no bytes for a missing section.
+struct MapPart {
+  std::string_view tag;
+  std::optional<std::span<const std::byte>> data;
+  friend bool operator==(const MapPart& a, const MapPart& b);
+};
+
+/// The parts in the digest's order: DIM, ERA, OWNR, SIDE, SGLD, SLBR, SOIL, AIPL, MTXM, UNIT.
+using MapParts = std::array<MapPart, 10>;
+
+/// The parts of `file`'s map, present where IdentifyMap gives a map digest. Two files hold
+/// the same map exactly when their parts are equal: what --duplicates finds by digest,
+/// a comparison of two files finds without one.
+std::optional<MapParts> MapPartsOf(std::span<const std::byte> file);
 
 }  // namespace tarvik
