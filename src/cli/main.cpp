@@ -14,9 +14,11 @@
 #include "cli/summary_writer.h"
 #include "cli/trace_writer.h"
 #include "cli/verdict_tally.h"
+#include "core/user_file_reader.h"
 #include "core/version_text.h"
 #include "examine/duplicate_groups.h"
 #include "examine/examination.h"
+#include "platform/archive_file_system.h"
 #include "platform/native_path.h"
 #include "png/png_export.h"
 
@@ -133,11 +135,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> files = CollectFiles(options->files, options->recursive, problems);
   Terminal terminal(static_cast<int>(files.size()));
   for (const auto& problem : problems) {
-    terminal.Problem("cannot read folder " + PrintablePath(problem.path) + ": " +
+    terminal.Problem((problem.archive ? "cannot read archive " : "cannot read folder ") + PrintablePath(problem.path) + ": " +
                      PrintablePath(problem.systemText));
     status = kExitUnreadable;
   }
 
+  // Members of archives ("maps.zip!/a.pud") open through it, read no further than a user file can be.
+  tarvik::platform::ArchiveFileSystem fileSystem(tarvik::platform::RealFileSystem(), tarvik::kLargestUserFile);
   VerdictTally tally;
   std::vector<tarvik::examine::IdentifiedFile> identified;
   std::string out;
@@ -145,12 +149,14 @@ int main(int argc, char** argv) {
     const std::string& path = files[i];
     // The pictures are drawn only to be written; the outputs need just the counts.
     const tarvik::examine::Examination examination = tarvik::examine::Examine(
-        path, tarvik::platform::RealFileSystem(), {},
+        path, fileSystem, {},
         options->pngDirectory ? tarvik::examine::Drawing::Pictures : tarvik::examine::Drawing::CountsOnly,
         options->duplicates ? tarvik::examine::Identify::Yes : tarvik::examine::Identify::No);
     if (examination.Unreadable()) status = kExitUnreadable;
     if (examination.result == tarvik::TReadResult::CannotOpen && IsFolder(path))
       terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");
+    if (!options->recursive && IsArchive(path))
+      terminal.Problem(PrintablePath(path) + " is an archive; --recursive examines the maps in it");
     tally.Add(examination);
 
     if (options->duplicates) {
