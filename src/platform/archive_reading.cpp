@@ -51,7 +51,7 @@ bool HasStepOutside(std::string_view name) {
 struct ArchiveReading::Source {
   std::unique_ptr<ReadableFile> file;
   std::int64_t offset = 0;
-  std::vector<std::byte> block = std::vector<std::byte>(64 * 1024);
+  std::vector<std::byte> block;
   std::optional<std::string> deviceError;
 
   static la_ssize_t Read(::archive* archive, void* data, const void** out) {
@@ -118,9 +118,10 @@ std::optional<std::string> WhyNotReadable(const ArchiveMember& member) {
   return std::nullopt;
 }
 
-ArchiveReading::ArchiveReading(std::unique_ptr<ReadableFile> file)
+ArchiveReading::ArchiveReading(std::unique_ptr<ReadableFile> file, std::size_t blockBytes)
     : source_(std::make_unique<Source>()), archive_(archive_read_new()) {
   source_->file = std::move(file);
+  source_->block.resize(blockBytes);
   // The formats and filters are named one by one: "all" would also run external programs
   // for rare compressions, and take in formats nobody passes maps around in.
   archive_read_support_format_zip(archive_);
@@ -209,7 +210,8 @@ MemberBytes ArchiveReading::Read(std::size_t limit) {
 
 ArchiveListing ListArchive(std::unique_ptr<ReadableFile> file) {
   ArchiveListing listing;
-  ArchiveReading reading(std::move(file));
+  // A listing of a zip reads little more than each member's header, one seek apart.
+  ArchiveReading reading(std::move(file), 16 * 1024);
   while (reading.Next()) listing.members.push_back(reading.Member());
   listing.problem = reading.Problem();
   return listing;

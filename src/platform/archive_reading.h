@@ -70,7 +70,9 @@ struct MemberBytes {
 /// readable. Not for two threads at once.
 class ArchiveReading {
  public:
-  explicit ArchiveReading(std::unique_ptr<ReadableFile> file);
+  /// Reads `file` in blocks of `blockBytes`: large blocks read members quickly, small ones
+  /// serve a pass that only lists.
+  explicit ArchiveReading(std::unique_ptr<ReadableFile> file, std::size_t blockBytes = 256 * 1024);
   ~ArchiveReading();
   ArchiveReading(const ArchiveReading&) = delete;
   ArchiveReading& operator=(const ArchiveReading&) = delete;
