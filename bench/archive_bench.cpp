@@ -7,11 +7,15 @@
 //   RecursiveRead/files          the folder of 1,000 map files
 //   RecursiveRead/stored_zip     the same maps in a zip without compression
 //   RecursiveRead/deflated_zip   the same maps in a deflated zip
+//
+//   tarvik_archive_bench [--maps=N] [benchmark options...]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,7 +33,8 @@ namespace fs = std::filesystem;
 using tarvik::samples::ArchiveEntry;
 using tarvik::samples::ArchiveFormat;
 
-constexpr int kMaps = 1000;
+/// How many maps: 1,000, or what --maps=N says (the test suite's short run takes a few).
+int mapCount = 1000;
 
 /// Examines every map as tarvik-info -r does; returns how many were valid.
 int ExamineAll(const std::vector<std::string>& paths, tarvik::platform::FileSystem& fileSystem) {
@@ -80,7 +85,7 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto files = times_.find("RecursiveRead/files");
     if (files == times_.end()) return;
-    std::printf("\nCPU time over the folder of %d map files\n", kMaps);
+    std::printf("\nCPU time over the folder of %d map files\n", mapCount);
     for (const auto& [name, time] : times_)
       if (name != files->first) std::printf("%-28s %6.2f\n", name.c_str(), time / files->second);
   }
@@ -111,6 +116,13 @@ void WriteAll(const fs::path& path, const std::vector<std::byte>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).starts_with("--maps=")) {
+      mapCount = std::max(1, std::atoi(argv[i] + 7));
+      std::copy(argv + i + 1, argv + argc, argv + i);
+      --argc;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -119,7 +131,7 @@ int main(int argc, char** argv) {
   const fs::path folder = scratch / "maps";
   fs::create_directories(folder);
   std::vector<ArchiveEntry> entries;
-  for (int i = 0; i < kMaps; ++i) {
+  for (int i = 0; i < mapCount; ++i) {
     const auto& map = maps[static_cast<std::size_t>(i) % maps.size()];
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%04d-", i);
