@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every member's bytes, as far as the limit lets them be read.
   {
-    tarvik::platform::ArchiveReading reading(underneath.OpenForReading(kArchive));
+    std::string whyNot;
+    tarvik::platform::ArchiveReading reading(underneath.OpenForReading(kArchive, whyNot));
     for (std::size_t members = 0; members < kMostMembers && reading.Next(); ++members) {
       const tarvik::platform::MemberBytes read = reading.Read(kLimit);
       if (read.bytes.size() > kLimit + 1) Fail("a member read past the limit");

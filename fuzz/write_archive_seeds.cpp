@@ -35,13 +35,14 @@ int main(int argc, char** argv) {
   // The smallest maps keep the seeds small, and the fuzzer quick.
   std::vector<tarvik::fuzz::SeedMap> seeds = tarvik::fuzz::BranchSeedMaps();
   std::sort(seeds.begin(), seeds.end(), [](const auto& a, const auto& b) { return a.bytes.size() < b.bytes.size(); });
-  std::vector<ArchiveEntry> entries = {{"maps/", {}, ArchiveEntry::Kind::Folder},
-                                       {"maps/readme.txt", std::vector<std::byte>(40, std::byte{'r'})}};
-  for (std::size_t i = 0; i < seeds.size() && i < 3; ++i) entries.push_back({"maps/" + seeds[i].name, seeds[i].bytes});
+  using tarvik::samples::FileEntry;
+  std::vector<ArchiveEntry> entries = {tarvik::samples::FolderEntry("maps/"),
+                                       FileEntry("maps/readme.txt", std::vector<std::byte>(40, std::byte{'r'}))};
+  for (std::size_t i = 0; i < seeds.size() && i < 3; ++i) entries.push_back(FileEntry("maps/" + seeds[i].name, seeds[i].bytes));
 
   std::vector<ArchiveEntry> unusual = {entries[2]};
-  unusual.push_back({"link.pud", {}, ArchiveEntry::Kind::SymbolicLink, "maps/x.pud"});
-  unusual.push_back({"../up.pud", entries[2].bytes});
+  unusual.push_back(tarvik::samples::LinkEntry("link.pud", "maps/x.pud"));
+  unusual.push_back(FileEntry("../up.pud", entries[2].bytes));
 
   bool written = true;
   written &= Write(dir / "stored.zip", BuildArchive(ArchiveFormat::ZipStored, entries));

@@ -21,6 +21,27 @@ struct ArchiveEntry {
   std::size_t repeatTo = 0;
 };
 
+/// A file, a folder and a symbolic link to build, by name.
+inline ArchiveEntry FileEntry(std::string name, std::vector<std::byte> bytes) {
+  ArchiveEntry entry;
+  entry.name = std::move(name);
+  entry.bytes = std::move(bytes);
+  return entry;
+}
+inline ArchiveEntry FolderEntry(std::string name) {
+  ArchiveEntry entry;
+  entry.name = std::move(name);
+  entry.kind = ArchiveEntry::Kind::Folder;
+  return entry;
+}
+inline ArchiveEntry LinkEntry(std::string name, std::string target) {
+  ArchiveEntry entry;
+  entry.name = std::move(name);
+  entry.kind = ArchiveEntry::Kind::SymbolicLink;
+  entry.linkTarget = std::move(target);
+  return entry;
+}
+
 /// The kind of archive to build.
 enum class ArchiveFormat { ZipStored, ZipDeflated, SevenZip, TarGz, Tar };
 
