@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
   std::vector<ArchiveEntry> entries;
   for (int i = 0; i < mapCount; ++i) {
     const auto& map = maps[static_cast<std::size_t>(i) % maps.size()];
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%04d-", i);
-    entries.push_back({prefix + map.name, ReadAll(map.path)});
+    entries.push_back(tarvik::samples::FileEntry(prefix + map.name, ReadAll(map.path)));
     WriteAll(folder / entries.back().name, entries.back().bytes);
   }
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 using samples::ArchiveEntry;
 using samples::ArchiveFormat;
 using samples::BuildArchive;
+using samples::FileEntry;
+using samples::FolderEntry;
+using samples::LinkEntry;
 using testing::HasSubstr;
 
 /// Every file and folder under `root`, with its size and last write: what a run may not
@@ -52,25 +55,27 @@ class ArchivesTest : public testing::Test {
     const auto winter = samples::ScenarioBuilder(64, 1).Description("Winter").Build();
     const auto game = samples::SavegameBuilder(32, 2).Build();
     const std::vector<ArchiveEntry> maps = {
-        {"maps/", {}, ArchiveEntry::Kind::Folder},
-        {"maps/forest.pud", forest},
-        {"maps/readme.txt", std::vector<std::byte>(300, std::byte{'r'})},
-        {"maps/old/", {}, ArchiveEntry::Kind::Folder},
-        {"maps/old/winter.PUD", winter},
-        {"game.sav", game},
+        FolderEntry("maps/"),
+        FileEntry("maps/forest.pud", forest),
+        FileEntry("maps/readme.txt", std::vector<std::byte>(300, std::byte{'r'})),
+        FolderEntry("maps/old/"),
+        FileEntry("maps/old/winter.PUD", winter),
+        FileEntry("game.sav", game),
     };
     std::vector<ArchiveEntry> collection = maps;
-    collection.push_back({"../up.pud", forest});
-    collection.push_back({"/abs.pud", forest});
-    collection.push_back({"link.pud", {}, ArchiveEntry::Kind::SymbolicLink, "maps/forest.pud"});
-    collection.push_back({"bomb.pud", std::vector<std::byte>(1 << 16), ArchiveEntry::Kind::File, {}, true, 16u << 20});
+    collection.push_back(FileEntry("../up.pud", forest));
+    collection.push_back(FileEntry("/abs.pud", forest));
+    collection.push_back(LinkEntry("link.pud", "maps/forest.pud"));
+    ArchiveEntry bomb = FileEntry("bomb.pud", std::vector<std::byte>(1 << 16));
+    bomb.repeatTo = 16u << 20;  // 16 MiB of zeros
+    collection.push_back(bomb);
     std::vector<std::byte> cut = BuildArchive(ArchiveFormat::ZipStored, maps);
     cut.resize(cut.size() - 100'000);  // the central directory and the end of the save
     archives = {
         {"collection.zip", BuildArchive(ArchiveFormat::ZipDeflated, collection)},
         {"more/maps.7z", BuildArchive(ArchiveFormat::SevenZip, maps)},
         {"more/maps.TAR.GZ", BuildArchive(ArchiveFormat::TarGz, maps)},
-        {"secret.zip", BuildArchive(ArchiveFormat::ZipDeflated, {{"secret.pud", forest}}, "password", "aes256")},
+        {"secret.zip", BuildArchive(ArchiveFormat::ZipDeflated, {FileEntry("secret.pud", forest)}, "password", "aes256")},
         {"cut.zip", cut},
         {"foreign.zip", std::vector<std::byte>(5000, std::byte{'x'})},
     };

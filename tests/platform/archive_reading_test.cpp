@@ -36,8 +36,8 @@ std::vector<std::byte> Bytes(std::size_t count, unsigned seed) {
   return bytes;
 }
 
-ArchiveEntry File(std::string name, std::vector<std::byte> bytes) { return {std::move(name), std::move(bytes)}; }
-ArchiveEntry Folder(std::string name) { return {std::move(name), {}, ArchiveEntry::Kind::Folder}; }
+ArchiveEntry File(std::string name, std::vector<std::byte> bytes) { return samples::FileEntry(std::move(name), std::move(bytes)); }
+ArchiveEntry Folder(std::string name) { return samples::FolderEntry(std::move(name)); }
 
 /// What opening one path gave: the bytes, or the reason.
 struct Opened {
@@ -133,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormatTest,
                                          ArchiveFormat::SevenZip, ArchiveFormat::TarGz, ArchiveFormat::Tar));
 
 TEST_F(ArchiveReadingTest, UnsafeNamesLinksAndDevicesGiveTheirReasonAndTheRestReadsOn) {
-  ArchiveEntry link{"maps/link.pud", {}, ArchiveEntry::Kind::SymbolicLink, "../../etc/passwd"};
-  ArchiveEntry device{"maps/device.pud", {}, ArchiveEntry::Kind::Device};
+  const ArchiveEntry link = samples::LinkEntry("maps/link.pud", "../../etc/passwd");
+  ArchiveEntry device = File("maps/device.pud", {});
+  device.kind = ArchiveEntry::Kind::Device;
   const struct {
     ArchiveFormat format;
     ArchiveEntry entry;
@@ -172,7 +173,8 @@ TEST_F(ArchiveReadingTest, EncryptedMembersAreNotReadAndTheirNeighboursAre) {
 TEST_F(ArchiveReadingTest, ZipBombsAreReadNoFurtherThanTheLimit) {
   // 16 MiB of zeros in 16 KiB of deflated zip: its header says how large it is, and it is
   // then not decompressed at all.
-  ArchiveEntry bomb{"bomb.pud", std::vector<std::byte>(1 << 16), ArchiveEntry::Kind::File, {}, true, 16u << 20};
+  ArchiveEntry bomb = File("bomb.pud", std::vector<std::byte>(1 << 16));
+  bomb.repeatTo = 16u << 20;
   Add("/c/bomb.zip", BuildArchive(ArchiveFormat::ZipDeflated, {bomb}));
   EXPECT_LT(memory_.Find("/c/bomb.zip")->bytes.size(), 1u << 20);
   const Opened declared = Open("/c/bomb.zip!/bomb.pud");
