@@ -50,6 +50,12 @@ ArchiveFileSystem::ArchiveFileSystem(FileSystem& base, std::size_t memberByteLim
 
 ArchiveFileSystem::~ArchiveFileSystem() = default;
 
+void ArchiveFileSystem::CloseArchive() {
+  reading_.reset();
+  openArchive_.clear();
+  standsOnMember_ = false;
+}
+
 ArchiveListing ArchiveFileSystem::List(const std::string& path) {
   std::string whyNot;
   auto file = base_.OpenForReading(path, whyNot);
@@ -58,9 +64,7 @@ ArchiveListing ArchiveFileSystem::List(const std::string& path) {
 }
 
 bool ArchiveFileSystem::Restart(const std::string& archive, std::string& whyNot) {
-  reading_.reset();
-  openArchive_.clear();
-  standsOnMember_ = false;
+  CloseArchive();
   auto file = base_.OpenForReading(archive, whyNot);
   if (!file) return false;
   reading_ = std::make_unique<ArchiveReading>(std::move(file));

@@ -28,6 +28,10 @@ class ArchiveFileSystem final : public FileSystem {
   ArchiveFileSystem(FileSystem& base, std::size_t memberByteLimit);
   ~ArchiveFileSystem() override;
 
+  /// Ends the open pass: the archive is closed, and its lock (others may read it, not
+  /// write it) released. A window that shows members calls it once it has read them.
+  void CloseArchive();
+
   /// The members of the archive at `path`, in its own order, and why the listing stopped
   /// early, if it did. An archive that cannot be opened gives that reason.
   ArchiveListing List(const std::string& path);

@@ -249,6 +249,9 @@ TEST_F(ArchiveReadingTest, MembersAreNeverChanged) {
   EXPECT_EQ(archives_.GetFileAttributes("/c/maps.zip!/a.pud"), attr::kReadOnly | attr::kArchive);
   EXPECT_EQ(memory_.FilePaths(), std::vector<std::string>{"/c/maps.zip"});
   EXPECT_TRUE(memory_.Find("/c/maps.zip")->bytes == before);
+  EXPECT_EQ(memory_.Find("/c/maps.zip")->openReaders, 1) << "the pass stays open for the next member";
+  archives_.CloseArchive();
+  EXPECT_EQ(memory_.Find("/c/maps.zip")->openReaders, 0);
 }
 
 }  // namespace
