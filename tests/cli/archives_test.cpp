@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <sstream>
 
 #include "run_program.h"
 #include "samples/archive_builder.h"
@@ -36,13 +36,24 @@ std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(co
   return entries;
 }
 
-/// The verdict or the reason of each file of a JSON run, by path.
+/// The text of `json` from after `key` up to the next quote; empty when `key` is absent.
+std::string After(const std::string& json, const std::string& key) {
+  const auto at = json.find(key);
+  if (at == std::string::npos) return {};
+  const auto from = at + key.size();
+  return json.substr(from, json.find('"', from) - from);
+}
+
+/// The verdict or the reason of each file of a JSON run, by path (the paths here need no
+/// escapes).
 std::map<std::string, std::string> Outcomes(const std::string& json) {
   std::map<std::string, std::string> outcomes;
-  static const std::regex line(R"re("path":"((?:[^"\\]|\\.)*)","verdict":"(\w+)","error":(?:null|"[^"]*"),"open_error":(null|"[^"]*"))re");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), line); it != std::sregex_iterator(); ++it) {
-    const std::string reason = (*it)[3] == "null" ? "" : " " + (*it)[3].str();
-    outcomes[(*it)[1]] = (*it)[2].str() + reason;
+  std::istringstream lines(json);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(R"({"type":"file")")) continue;
+    const std::string reason = After(line, R"("open_error":")");
+    outcomes[After(line, R"("path":")")] =
+        After(line, R"("verdict":")") + (reason.empty() ? "" : " \"" + reason + "\"");
   }
   return outcomes;
 }
