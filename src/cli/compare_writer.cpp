@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "cli/examine_files.h"
 #include "cli/json_writer.h"
 #include "cli/summary_writer.h"
+#include "cli/terminal.h"
 #include "cli/verdict_texts.h"
 #include "core/info_text.h"
 #include "core/text_helpers.h"
@@ -279,7 +281,6 @@ std::string_view SamenessName(MapComparison::Sameness sameness) {
   return "";
 }
 
-void Write(const std::string& text, FILE* stream) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 }  // namespace
 
@@ -331,7 +332,7 @@ int RunComparison(const Options& options) {
   if (options.recursive) return refuse("--compare and --recursive cannot be combined");
 
   const examine::MapComparison comparison =
-      examine::CompareFiles(options.files[0], options.files[1], platform::RealFileSystem(),
+      examine::CompareFiles(options.files[0], options.files[1], CommandLineFileSystem(),
                             options.pngDirectory ? examine::DifferencePicture::Yes : examine::DifferencePicture::No);
   std::string out;
   if (options.json) AppendComparisonJson(comparison, out);

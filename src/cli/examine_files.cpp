@@ -2,10 +2,17 @@
 
 #include "cli/file_walk.h"
 #include "cli/summary_writer.h"
+#include "core/user_file_reader.h"
+#include "platform/archive_file_system.h"
 #include "platform/native_path.h"
 #include "png/png_export.h"
 
 namespace tarvik::cli {
+
+platform::FileSystem& CommandLineFileSystem() {
+  static platform::ArchiveFileSystem fileSystem(platform::RealFileSystem(), kLargestUserFile);
+  return fileSystem;
+}
 
 FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
                            const std::function<void(const examine::Examination&, Terminal&)>& each) {
@@ -14,18 +21,21 @@ FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
   const std::vector<std::string> files = CollectFiles(options.files, options.recursive, problems);
   Terminal terminal(static_cast<int>(files.size()));
   for (const auto& problem : problems) {
-    terminal.Problem("cannot read folder " + PrintablePath(problem.path) + ": " + PrintablePath(problem.systemText));
+    terminal.Problem((problem.archive ? "cannot read archive " : "cannot read folder ") + PrintablePath(problem.path) +
+                     ": " + PrintablePath(problem.systemText));
     run.status = 1;
   }
 
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i];
     const examine::Examination examination = examine::Examine(
-        path, platform::RealFileSystem(), {},
+        path, CommandLineFileSystem(), {},
         options.pngDirectory ? examine::Drawing::Pictures : examine::Drawing::CountsOnly, identify);
     if (examination.Unreadable()) run.status = 1;
     if (examination.result == TReadResult::CannotOpen && IsFolder(path))
       terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");
+    if (!options.recursive && IsArchive(path))
+      terminal.Problem(PrintablePath(path) + " is an archive; --recursive examines the maps in it");
     run.tally.Add(examination);
     each(examination, terminal);
 

@@ -15,6 +15,10 @@ struct FilesExamined {
   VerdictTally tally;
 };
 
+/// The file system tarvik-info reads through: the real one, in which members of archives
+/// ("maps.zip!/a.pud") open too, read no further than a user file can be.
+platform::FileSystem& CommandLineFileSystem();
+
 /// Examines the command line's files one after another (folders walked with --recursive)
 /// and calls `each` with every examination. Reports on standard error the folders that cannot
 /// be read and a file that is a folder, shows the progress, and writes the pictures of --png.

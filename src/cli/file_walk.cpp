@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/archive_reading.h"
+#include "platform/file_system.h"
 #include "platform/native_path.h"
 
 namespace tarvik::cli {
@@ -36,8 +38,27 @@ class Walker {
         Walk(path);
       else if (IsUserFileName(entry.name))
         files_.push_back(path);
+      else if (platform::IsArchiveName(entry.name) && IsArchive(path))
+        WalkArchive(path);
     }
     ancestors_.pop_back();
+  }
+
+  /// The user files of an archive, from one reading of its headers. An archive that will
+  /// not open stays in the list, for its examination to say why.
+  void WalkArchive(const std::string& archive) {
+    std::string whyNot;
+    auto file = platform::RealFileSystem().OpenForReading(archive, whyNot);
+    if (!file) {
+      files_.push_back(archive);
+      return;
+    }
+    const platform::ArchiveListing listing = platform::ListArchive(std::move(file));
+    for (const platform::ArchiveMember& member : listing.members) {
+      if (member.kind != platform::MemberKind::Folder && IsUserFileName(member.name))
+        files_.push_back(platform::JoinMemberPath(archive, member.name));
+    }
+    if (listing.problem) problems_.push_back({archive, *listing.problem, true});
   }
 
  private:
@@ -80,6 +101,11 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(fs::path(path), error);
 }
 
+bool IsArchive(const std::string& path) {
+  std::error_code error;
+  return platform::IsArchiveName(path) && fs::is_regular_file(fs::path(path), error);
+}
+
 bool IsUserFileName(std::string_view name) {
   return EndsWithIgnoringCase(name, ".pud") || EndsWithIgnoringCase(name, ".sav");
 }
@@ -92,6 +118,8 @@ std::vector<std::string> CollectFiles(const std::vector<std::string>& arguments,
   for (const std::string& argument : arguments) {
     if (IsFolder(argument))
       walker.Walk(argument);
+    else if (IsArchive(argument))
+      walker.WalkArchive(argument);
     else
       files.push_back(argument);
   }

@@ -74,7 +74,7 @@ int RunDuplicates(const Options& options) {
                                              identified.push_back({examination.path, *examination.identity});
                                          });
   std::vector<std::pair<std::string, std::string>> unreadable;
-  examine::HashWhereNeeded(identified, weakest, platform::RealFileSystem(), unreadable);
+  examine::HashWhereNeeded(identified, weakest, CommandLineFileSystem(), unreadable);
   for (const auto& [path, why] : unreadable) {
     Write("tarvik-info: " + PrintablePath(path) + " cannot be read again: " + PrintablePath(why) + "\n", stderr);
     run.status = 1;

@@ -43,13 +43,14 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="tarvik-completion-") as folder:
         os.mkdir(os.path.join(folder, "maps folder"))
-        for name in ("CASTLE.PUD", "game.Sav", "two words.pud", "notes.txt", "pud", "-dash.pud"):
+        for name in ("CASTLE.PUD", "game.Sav", "two words.pud", "notes.txt", "pud", "-dash.pud",
+                     "maps.ZIP", "old.tar.gz", "notes.gz"):
             open(os.path.join(folder, name), "w").close()
-        maps = ["CASTLE.PUD", "game.Sav", "two words.pud", "-dash.pud"]
+        maps = ["CASTLE.PUD", "game.Sav", "two words.pud", "-dash.pud", "maps.ZIP", "old.tar.gz"]
         cases = [
             (("-",), sorted(listed), "options after a dash are the ones --help lists"),
             (("--j",), ["--json"], "an option's start"),
-            (("",), ["maps folder"] + maps, "folders, maps and saved games"),
+            (("",), ["maps folder"] + maps, "folders, maps, saved games and archives"),
             (("tw",), ["two words.pud"], "a name with a blank stays one word"),
             (("--png", ""), ["maps folder"], "only folders after --png"),
             (("--", "-"), ["-dash.pud"], "no options after --"),
