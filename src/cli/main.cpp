@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/file_walk.h"
+#include "cli/gallery_writer.h"
 #include "cli/json_writer.h"
 #include "cli/options.h"
 #include "cli/progress_bar.h"
@@ -106,6 +107,22 @@ std::string UnreadableText(const tarvik::examine::Examination& examination) {
   return PrintablePath(examination.path) + " cannot be opened: " + PrintablePath(examination.openError.value_or(""));
 }
 
+/// --gallery: its problems on standard error, a line of what was done on standard output.
+/// True when every file could be read and the gallery was written.
+bool ReportGallery(const tarvik::cli::GalleryOutcome& gallery, const std::string& folder, Terminal& terminal) {
+  using tarvik::cli::PrintablePath;
+  for (const std::string& problem : gallery.problems) terminal.Problem(problem);
+  if (!gallery.failure.empty()) {
+    terminal.Problem(gallery.failure);
+    return false;
+  }
+  terminal.Output("Gallery " + PrintablePath(folder) + ": " + std::to_string(gallery.maps) + " files, " +
+                  std::to_string(gallery.examined) + " read, " + std::to_string(gallery.written.size()) +
+                  " written, " + std::to_string(gallery.removed.size()) + " removed\n");
+  std::fflush(stdout);
+  return gallery.problems.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +153,11 @@ int main(int argc, char** argv) {
     terminal.Problem("cannot read folder " + PrintablePath(problem.path) + ": " +
                      PrintablePath(problem.systemText));
     status = kExitUnreadable;
+  }
+
+  if (options->galleryFolder) {
+    const GalleryOutcome gallery = WriteGallery(*options->galleryFolder, files);
+    return ReportGallery(gallery, *options->galleryFolder, terminal) ? status : kExitUnreadable;
   }
 
   VerdictTally tally;

@@ -18,6 +18,7 @@ constexpr OutputFlag kOutputFlags[] = {
 const char* UsageText() {
   return "Usage: tarvik-info [--trace | --json] [--recursive] [--png DIR] FILE...\n"
          "       tarvik-info --duplicates [--json] [--recursive] FILE...\n"
+         "       tarvik-info --gallery OUT [--recursive] FILE...\n"
          "Examines Warcraft II scenario maps (*.pud) and saved games (*.sav).\n"
          "\n"
          "  (no option)      a short summary of each file: verdict (with the reason of any\n"
@@ -32,6 +33,10 @@ const char* UsageText() {
          "                   the same map: the same bytes, or a scenario's same size, tileset,\n"
          "                   players, tiles and units whatever its name, description or the\n"
          "                   order and padding of its sections (see the manual page)\n"
+         "  --gallery OUT    write a static web gallery of the files into the folder OUT:\n"
+         "                   index.html with every map, sortable and filterable, and a page\n"
+         "                   with the pictures and players of each; run again, it rewrites\n"
+         "                   only what changed\n"
          "  --png DIR        write the three minimap pictures of each drawn file into DIR as\n"
          "                   <name>.combined.png, <name>.terrain.png and <name>.units.png\n"
          "  --help           show this text\n"
@@ -76,6 +81,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
       options.recursive = true;
       continue;
     }
+    if (argument == "--gallery") {
+      if (i + 1 >= arguments.size()) {
+        error = "--gallery needs a folder";
+        return std::nullopt;
+      }
+      options.galleryFolder = arguments[++i];
+      continue;
+    }
     if (argument == "--png") {
       if (i + 1 >= arguments.size()) {
         error = "--png needs a folder";
@@ -100,6 +113,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
   }
   if (options.duplicates && (options.output == Options::Output::Trace || options.pngDirectory)) {
     error = std::string("--duplicates and ") + (options.pngDirectory ? "--png" : "--trace") + " cannot be combined";
+    return std::nullopt;
+  }
+  if (options.galleryFolder && (outputFlag != nullptr || options.duplicates || options.pngDirectory)) {
+    error = std::string("--gallery and ") +
+            (outputFlag != nullptr ? outputFlag : options.duplicates ? "--duplicates" : "--png") +
+            " cannot be combined";
     return std::nullopt;
   }
   if (!options.help && !options.version && options.files.empty()) {

@@ -13,6 +13,7 @@ struct Options {
   std::optional<std::string> pngDirectory;  ///< --png DIR
   bool recursive = false;                   ///< folders are walked for *.pud and *.sav
   bool duplicates = false;                  ///< groups of files that hold the same map
+  std::optional<std::string> galleryFolder; ///< --gallery OUT: a static web gallery
   bool help = false;
   bool version = false;
   std::vector<std::string> files;  ///< raw bytes, as given
