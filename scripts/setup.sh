@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libglib2.0-dev libspng-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # the web gallery opened in a real browser (tests/cli/gallery_browser_test.py)
+  chromium chromium-driver python3-selenium
   # coverage of the tests and the fuzz corpus (scripts/coverage.sh)
   gcovr
   # the window on Wayland desktops (Qt's platform plugin)
