@@ -79,7 +79,7 @@ class GalleryFolder {
 
   bool WritePicture(const std::string& name, const Image& image) {
     const std::string temporary = PathOf(name) + kTemporarySuffix;
-    if (!png::WritePng(image, temporary)) return Failed(name);
+    if (!png::WritePng(image, temporary, png::Compression::Fast)) return Failed(name);
     return Renamed(temporary, name);
   }
 
