@@ -198,7 +198,8 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     } else {
       // A name the folder holds already belongs to someone else: never write over it.
       do map.stem = UniqueFileStem(path, takenStems);
-      while (Exists(out.PathOf("maps/" + map.stem + ".html")));
+      while (Exists(out.PathOf("maps/" + map.stem + ".html")) ||
+             Exists(out.PathOf("maps/" + map.stem + ".combined.png")));
     }
     if (!unchanged) {
       if (map.pictures) {
@@ -208,7 +209,8 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
         for (const auto& [image, suffix] : pictures)
           if (!out.WritePicture("maps/" + map.stem + suffix, *image)) return outcome;
       }
-      if (!out.WriteText("maps/" + map.stem + ".html", MapPageHtml(map))) return outcome;
+      // A file that cannot be read has no bytes to compare: its page is compared instead.
+      if (!out.WriteTextIfChanged("maps/" + map.stem + ".html", MapPageHtml(map))) return outcome;
     }
     maps.push_back(std::move(map));
   }

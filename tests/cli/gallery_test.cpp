@@ -273,6 +273,22 @@ TEST_F(GalleryWriterTest, MapsGoneTakeOnlyTheirOwnFilesAlong) {
   EXPECT_EQ(FilesOf("beta.pud").size(), 4u);
 }
 
+TEST_F(GalleryWriterTest, AFileThatCannotBeOpenedIsListedWithItsReasonAndNotWrittenAgain) {
+  std::vector<std::string> files = Files();
+  files.push_back(maps.File("missing.pud"));
+  GalleryOutcome outcome = WriteGallery(out.Path().string(), files);
+  ASSERT_EQ(outcome.failure, "");
+  EXPECT_EQ(outcome.maps, 4);
+  ASSERT_EQ(outcome.problems.size(), 1u);
+  EXPECT_THAT(outcome.problems[0], HasSubstr("missing.pud cannot be opened: No such file or directory"));
+  std::ifstream stream(out.Path() / "index.html");
+  EXPECT_THAT(std::string(std::istreambuf_iterator<char>(stream), {}), HasSubstr("cannot be opened"));
+
+  outcome = WriteGallery(out.Path().string(), files);
+  EXPECT_EQ(outcome.examined, 1);
+  EXPECT_TRUE(outcome.written.empty());
+}
+
 TEST_F(GalleryWriterTest, RefusesAFolderWithAnIndexItDidNotWrite) {
   std::ofstream(out.Path() / "index.html") << "my own page";
   const GalleryOutcome outcome = Write();
