@@ -35,10 +35,14 @@ sources=()
 if [ -d "$realdata/wargus" ]; then sources+=("$realdata"/war2tools/* "$realdata"/wargus/*); fi
 sources+=("$work"/generated/*)
 count=${GALLERY_FILES:-10000}
-for ((i = 0; i < count; i++)); do
-  source=${sources[i % ${#sources[@]}]}
-  cp "$source" "$library/$(printf '%05d' "$i")-$(basename "$source")"
-done
+# One process copies them all: a cp a file takes minutes on a busy machine.
+python3 - "$library" "$count" "${sources[@]}" <<'PY'
+import os, shutil, sys
+library, count, sources = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+for i in range(count):
+    source = sources[i % len(sources)]
+    shutil.copyfile(source, os.path.join(library, f"{i:05d}-{os.path.basename(source)}"))
+PY
 files=("$library"/*)
 changed=${files[$((count / 2))]}
 echo "== ${#files[@]} files, $(du -sh --apparent-size "$library" | cut -f1); one map to change: $(basename "$changed")"
