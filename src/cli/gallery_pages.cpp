@@ -24,6 +24,9 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+/// Rows that gallery.js shows at first (its kPage).
+constexpr std::size_t kFirstPage = 500;
+
 bool IsWarcraft(const GalleryMap& map) { return map.result && IsWarcraftVerdict(*map.result); }
 bool IsValid(const GalleryMap& map) { return map.result && IsValidVerdict(*map.result); }
 bool IsSavegame(const GalleryMap& map) {
@@ -93,7 +96,10 @@ void AppendCell(std::string& out, const char* label, const std::string& text, co
 void AppendIndexRow(const GalleryMap& map, std::size_t position, const GroupMark& mark, std::string& out) {
   const std::string name = HtmlText(FileNameOf(map.path));
   const std::string page = "maps/" + map.stem + ".html";
-  out += "<tr data-i=\"" + std::to_string(position) + "\"><td class=\"pic\">";
+  // Rows past gallery.js's first page start hidden, so that loading lays out only that
+  // page; without the script, the style in <noscript> shows them all.
+  out += "<tr data-i=\"" + std::to_string(position) + (position >= kFirstPage ? "\" hidden>" : "\">") +
+         "<td class=\"pic\">";
   if (map.pictures)
     out += "<a href=\"" + page + "\" tabindex=\"-1\"><img src=\"maps/" + map.stem +
            ".combined.png\" alt=\"Minimap of " + name +
@@ -171,6 +177,7 @@ std::string IndexHtml(const std::vector<GalleryMap>& maps) {
   out.reserve(maps.size() * 1200 + 4096);
   out += "<title>Map gallery (" + total + (maps.size() == 1 ? " map" : " maps") +
          ")</title>\n<link rel=\"stylesheet\" href=\"gallery.css\">\n<script src=\"gallery.js\" defer></script>\n"
+         "<noscript><style>#maps tbody tr[hidden] { display: table-row; }</style></noscript>\n"
          "</head>\n<body>\n<header>\n<h1>Map gallery</h1>\n"
          "<div class=\"controls\">\n"
          "<label for=\"filter\">Filter</label>\n"
@@ -192,7 +199,8 @@ std::string IndexHtml(const std::vector<GalleryMap>& maps) {
            "\"><button type=\"button\">" + label + "</button></th>";
   out += "</tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < maps.size(); ++i) AppendIndexRow(maps[i], i, marks[i], out);
-  out += "</tbody>\n</table>\n<p id=\"none\" hidden>No map matches the filter.</p>\n</main>\n</body>\n</html>\n";
+  out += "</tbody>\n</table>\n<p id=\"none\" hidden>No map matches the filter.</p>\n"
+         "<p><button type=\"button\" id=\"more\" hidden>Show more</button></p>\n</main>\n</body>\n</html>\n";
   return out;
 }
 

@@ -133,6 +133,15 @@ TEST(GalleryPagesTest, TextsFromFilesAreEscapedInTheIndexAndTheMapsPage) {
   EXPECT_THAT(IndexHtml({map}), HasSubstr("<p id=\"count\" role=\"status\" aria-live=\"polite\">1 of 1 map</p>"));
 }
 
+TEST(GalleryPagesTest, RowsPastTheFirstPageStartHiddenAndShowWithoutScript) {
+  const std::vector<GalleryMap> maps(501, SampleMap("a.pud"));
+  const std::string html = IndexHtml(maps);
+  EXPECT_THAT(html, HasSubstr("<tr data-i=\"499\"><td"));
+  EXPECT_THAT(html, HasSubstr("<tr data-i=\"500\" hidden><td"));
+  EXPECT_THAT(html, HasSubstr("<noscript><style>#maps tbody tr[hidden] { display: table-row; }</style></noscript>"));
+  EXPECT_THAT(html, HasSubstr("501 of 501 maps"));
+}
+
 TEST(GalleryPagesTest, MarksSameBytesSameMapAndVariantGroups) {
   auto identified = [](const std::string& path, std::uint8_t bytes, std::optional<std::uint8_t> map,
                        std::optional<std::uint8_t> terrain, TReadResult result = TReadResult::ValidScenario) {

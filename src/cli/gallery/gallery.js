@@ -15,8 +15,16 @@
   const total = rows.length;
   const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: "base" });
 
-  function sortValue(entry, column) {
-    return entry.row.cells[column].getAttribute("data-v") || "";
+  // Each column's sort values are read once, at its first sort.
+  const keys = [];
+  function sortKeys(column, numeric) {
+    if (!keys[column]) {
+      keys[column] = rows.map(function (entry) {
+        const value = entry.row.cells[column].getAttribute("data-v") || "";
+        return numeric && value ? Number(value) : value;
+      });
+    }
+    return keys[column];
   }
 
   function sortBy(column) {
@@ -28,16 +36,17 @@
     header.setAttribute("aria-sort", direction);
     const numeric = header.getAttribute("data-type") === "number";
     const sign = direction === "ascending" ? 1 : -1;
+    const key = sortKeys(column, numeric);
     const sorted = rows.slice().sort(function (a, b) {
-      const x = sortValue(a, column), y = sortValue(b, column);
+      const x = key[a.position], y = key[b.position];
       // Empty values stay last whichever the direction.
-      if (!x !== !y) return x ? -1 : 1;
-      const order = numeric ? Number(x) - Number(y) : collator.compare(x, y);
+      if ((x === "") !== (y === "")) return x === "" ? 1 : -1;
+      const order = numeric ? x - y : collator.compare(x, y);
       return order !== 0 ? sign * order : a.position - b.position;
     });
-    const fragment = document.createDocumentFragment();
-    sorted.forEach(function (entry) { fragment.appendChild(entry.row); });
-    body.appendChild(fragment);
+    order = sorted;
+    sorted.forEach(function (entry) { body.appendChild(entry.row); });
+    show();
   }
 
   headers.forEach(function (header, column) {
@@ -45,24 +54,45 @@
     if (button) button.addEventListener("click", function () { sortBy(column); });
   });
 
+  // A page lays out only the rows it shows: the first kPage matches, more on request.
+  // Thousands of table rows shown at once take seconds at every sort and keystroke.
+  const kPage = 500;
+  let order = rows;
+  let limit = kPage;
+  let matches = total;
+  const more = document.getElementById("more");
+
+  function show() {
+    const terms = filter.value.toLocaleLowerCase().split(/\s+/).filter(Boolean);
+    matches = 0;
+    order.forEach(function (entry) {
+      const match = terms.every(function (term) { return entry.text.indexOf(term) >= 0; });
+      const shown = match && matches < limit;
+      if (match) matches++;
+      if (entry.row.hidden === shown) entry.row.hidden = !shown;
+    });
+    none.hidden = matches > 0;
+    more.hidden = matches <= limit;
+    more.textContent = "Show " + Math.min(kPage, matches - limit) + " more of the " + (matches - limit) +
+                       " not shown";
+  }
+
   let announce = 0;
   function applyFilter() {
-    const terms = filter.value.toLocaleLowerCase().split(/\s+/).filter(Boolean);
-    let shown = 0;
-    rows.forEach(function (entry) {
-      const match = terms.every(function (term) { return entry.text.indexOf(term) >= 0; });
-      entry.row.hidden = !match;
-      if (match) shown++;
-    });
-    none.hidden = shown > 0;
+    limit = kPage;
+    show();
     // The live region speaks once typing pauses, not at every key.
     clearTimeout(announce);
     announce = setTimeout(function () {
-      count.textContent = shown + " of " + total + (total === 1 ? " map" : " maps");
+      count.textContent = matches + " of " + total + (total === 1 ? " map" : " maps");
     }, 250);
   }
+  more.addEventListener("click", function () {
+    limit += kPage;
+    show();
+  });
   filter.addEventListener("input", applyFilter);
-  if (filter.value) applyFilter();  // a value the browser kept on going back
+  applyFilter();  // also a value the browser kept on going back
 
   const views = { table: document.getElementById("view-table"), grid: document.getElementById("view-grid") };
   function showView(name) {
