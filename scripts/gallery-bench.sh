@@ -51,11 +51,15 @@ echo "== ${#files[@]} files, $(du -sh --apparent-size "$library" | cut -f1); one
 # pictures) differ while its size stays.
 change_one_map="python3 -c \"import sys; f=open(sys.argv[1],'r+b'); f.seek(-1,2); b=f.read(1); f.seek(-1,2); f.write(bytes([b[0]^1]))\" '$changed'"
 
-"$info" --gallery "$gallery" -r "$library" >/dev/null  # the gallery the second runs update
-hyperfine -N --warmup 1 --runs "${GALLERY_RUNS:-5}" --export-json "$work/first.json" \
-  -n floor "$floor ${files[*]}" \
+# Ten thousand paths are too long for one argument of hyperfine: the floor reader gets them
+# from a shell's glob in the library (a bash start is a few milliseconds of a second).
+printf 'cd %q && exec %q ./*\n' "$library" "$floor" >"$work/floor.sh"
+
+"$info" --gallery "$gallery" -r "$library" >/dev/null  # warms the cache; the second runs update it
+hyperfine -N --runs "${GALLERY_RUNS:-5}" --export-json "$work/first.json" \
+  -n floor "bash $work/floor.sh" \
   -n "gallery, first run" --prepare "rm -rf $work/fresh" "$info --gallery $work/fresh -r $library" >/dev/null
-hyperfine --warmup 1 --runs "${GALLERY_RUNS:-5}" --export-json "$work/second.json" \
+hyperfine --runs "${GALLERY_RUNS:-5}" --export-json "$work/second.json" \
   -n "gallery, one map changed" --prepare "$change_one_map" "$info --gallery $gallery -r $library" >/dev/null
 
 python3 - "$work/first.json" "$work/second.json" <<'PY'
