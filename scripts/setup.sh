@@ -19,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # the command-line timings of scripts/bench.sh
   hyperfine
+  # the web gallery opened in a real browser (tests/cli/gallery_browser_test.py)
+  chromium chromium-driver python3-selenium
   # coverage of the tests and the fuzz corpus (scripts/coverage.sh)
   gcovr
   # the window on Wayland desktops (Qt's platform plugin)

@@ -7,6 +7,8 @@
 #include "cli/compare_writer.h"
 #include "cli/csv_writer.h"
 #include "cli/examine_files.h"
+#include "cli/file_walk.h"
+#include "cli/gallery_writer.h"
 #include "cli/json_writer.h"
 #include "cli/summary_writer.h"
 #include "cli/trace_writer.h"
@@ -91,6 +93,31 @@ int RunDuplicates(const Options& options) {
   return run.status;
 }
 
+/// The gallery reads its files itself (only those that changed since its last run): its
+/// problems go to standard error, one line of what was done to standard output.
+int RunGallery(const Options& options) {
+  const std::string& folder = *options.modeValue;
+  std::vector<WalkProblem> walkProblems;
+  const std::vector<std::string> files = CollectFiles(options.files, options.recursive, walkProblems);
+  Terminal terminal(0);
+  int status = 0;
+  for (const WalkProblem& problem : walkProblems) {
+    terminal.Problem((problem.archive ? "cannot read archive " : "cannot read folder ") + PrintablePath(problem.path) +
+                     ": " + PrintablePath(problem.systemText));
+    status = 1;
+  }
+  const GalleryOutcome gallery = WriteGallery(folder, files);
+  for (const std::string& problem : gallery.problems) terminal.Problem(problem);
+  if (!gallery.failure.empty()) {
+    terminal.Problem(gallery.failure);
+    return 1;
+  }
+  terminal.Output("Gallery " + PrintablePath(folder) + ": " + std::to_string(gallery.maps) + " files, " +
+                  std::to_string(gallery.examined) + " read, " + std::to_string(gallery.written.size()) +
+                  " written, " + std::to_string(gallery.removed.size()) + " removed\n");
+  return gallery.problems.empty() ? status : 1;
+}
+
 // option, argument, value, synopsis, help, json, pictures, runner
 constexpr std::array kOutputModes = {
     OutputMode{"", "", "", "[--trace | --json] [--recursive] [--png DIR] FILE...",
@@ -122,6 +149,12 @@ constexpr std::array kOutputModes = {
                "units and resources; --png OUT writes the difference as a picture;\n"
                "exit status 0 same, 1 different, 2 trouble",
                true, true, RunComparison},
+    OutputMode{"--gallery", "OUT", "", "--gallery OUT [--recursive] FILE...",
+               "write a static web gallery of the files into the folder OUT:\n"
+               "index.html with every map, sortable and filterable, and a page\n"
+               "with the pictures and players of each; run again, it rewrites\n"
+               "only what changed",
+               false, false, RunGallery},
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ struct BufferFree {
 };
 
 /// `image` encoded as an 8-bit RGB PNG in memory; empty when libspng refuses it.
-std::unique_ptr<void, BufferFree> Encoded(const Image& image, std::size_t& size) {
+std::unique_ptr<void, BufferFree> Encoded(const Image& image, Compression compression, std::size_t& size) {
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context) return nullptr;
   spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
@@ -25,6 +25,7 @@ std::unique_ptr<void, BufferFree> Encoded(const Image& image, std::size_t& size)
   // row filters: unfiltered they come out smallest, at a fraction of the time that trying
   // every filter on every row takes.
   spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
+  if (compression == Compression::Fast) spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
   spng_ihdr header{};
   header.width = static_cast<std::uint32_t>(image.Width());
   header.height = static_cast<std::uint32_t>(image.Height());
@@ -43,9 +44,9 @@ std::unique_ptr<void, BufferFree> Encoded(const Image& image, std::size_t& size)
 
 // libspng encodes the picture; the file is written through stdio so that names which are
 // not UTF-8 reach the disk byte for byte.
-bool WritePng(const Image& image, const std::string& path) {
+bool WritePng(const Image& image, const std::string& path, Compression compression) {
   std::size_t size = 0;
-  const auto encoded = Encoded(image, size);
+  const auto encoded = Encoded(image, compression, size);
   if (!encoded) return false;
 
   FILE* file = std::fopen(path.c_str(), "wb");

@@ -6,9 +6,13 @@
 
 namespace tarvik::png {
 
+/// How hard deflate works: Smallest as zlib's default; Fast at its first level, about two
+/// and a half times faster for files a sixth larger (the gallery writes thousands).
+enum class Compression { Smallest, Fast };
+
 /// Writes `image` to `path` as an 8-bit RGB PNG. A file that cannot be written completely
 /// is removed again; returns false then.
-bool WritePng(const Image& image, const std::string& path);
+bool WritePng(const Image& image, const std::string& path, Compression compression = Compression::Smallest);
 
 /// Writes the three pictures as DIR/<name>.combined.png, .terrain.png and .units.png
 /// (8-bit RGB). Returns false, with the reason in `error`, when one cannot be written.

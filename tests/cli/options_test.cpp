@@ -64,6 +64,31 @@ TEST(ParseOptions, DuplicatesGoWithJsonAndRecursionButNotWithTraceOrPictures) {
   }
 }
 
+TEST(ParseOptions, GalleryTakesItsFolderAndGoesWithRecursionAlone) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--gallery", "out", "-r", "maps"}, nullptr},
+      {{"--gallery", "out", "--json", "maps"}, "--gallery and --json cannot be combined"},
+      {{"--trace", "--gallery", "out", "maps"}, "--trace and --gallery cannot be combined"},
+      {{"--duplicates", "--gallery", "out", "maps"}, "--duplicates and --gallery cannot be combined"},
+      {{"--gallery", "out", "--png", "pictures", "maps"}, "--gallery and --png cannot be combined"},
+      {{"--gallery"}, "--gallery needs OUT"},
+      {{"--gallery", "out"}, "no file given"},
+  };
+  for (const auto& [arguments, wantedError] : cases) {
+    std::string error;
+    const auto options = ParseOptions(arguments, error);
+    if (wantedError == nullptr) {
+      ASSERT_TRUE(options) << error;
+      EXPECT_EQ(options->mode, "--gallery");
+      EXPECT_EQ(options->modeValue, "out");
+      EXPECT_TRUE(options->recursive);
+    } else {
+      EXPECT_FALSE(options);
+      EXPECT_EQ(error, wantedError);
+    }
+  }
+}
+
 TEST(ParseOptions, PngTakesTheNextArgumentAsItsFolder) {
   std::string error;
   const auto options = ParseOptions({"--png", "--json", "a.pud"}, error);
