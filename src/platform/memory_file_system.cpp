@@ -311,6 +311,11 @@ void MemoryFileSystem::MountOtherFileSystem(const std::string& folder) {
 
 void MemoryFileSystem::Vanish(const std::string& path) { files_.erase(Normal(path)); }
 
+void MemoryFileSystem::SetWorkingDirectory(const std::string& directory) {
+  AddDirectory(directory);
+  workingDirectory_ = Normal(directory);
+}
+
 bool MemoryFileSystem::Call(std::string_view name) {
   if (callsBeforePowerCut_) {
     if (*callsBeforePowerCut_ == 0) throw PowerCut{};

@@ -1,7 +1,5 @@
 #include "browser_invariant.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +13,7 @@
 #include <map>
 #include <random>
 #include <sstream>
-#include <tuple>
+#include <utility>
 
 #include "core/damage_reason.h"
 #include "core/user_file_reader.h"
@@ -83,19 +81,21 @@ class ReadingRecorder final : public TReadListener {
   TUserFileInfo& info_;
 };
 
-// Readings by path, size and time of change: the file manager changes the sandbox.
+// Readings by path and bytes: the file manager changes the sandbox.
 class Readings {
  public:
+  explicit Readings(platform::MemoryFileSystem& files) : files_(files) {}
+
   const Reading& Of(const std::string& path) {
-    struct stat facts {};
-    if (::stat(path.c_str(), &facts) != 0) return missing_;
-    const auto key = std::make_tuple(path, facts.st_size, facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+    const platform::MemoryFileSystem::File* file = files_.Find(path);
+    if (!file) return missing_;
+    const auto key = std::make_pair(path, file->bytes);
     auto found = cache_.find(key);
     if (found != cache_.end()) return found->second;
     Reading reading;
     TUserFileInfo info;
     ReadingRecorder recorder(reading, info);
-    reading.verdict = ReadUserFile(path, info, recorder);
+    reading.verdict = ReadUserFile(path, info, recorder, files_);
     const bool damaged = reading.verdict == TReadResult::CorruptedScenario ||
                          reading.verdict == TReadResult::CorruptedSavegame;
     if (damaged) reading.damage = QString::fromUtf8(DamageReasonText(info.Damage));
@@ -103,8 +103,9 @@ class Readings {
   }
 
  private:
+  platform::MemoryFileSystem& files_;
   Reading missing_;
-  std::map<std::tuple<std::string, off_t, time_t, long>, Reading> cache_;
+  std::map<std::pair<std::string, std::vector<std::byte>>, Reading> cache_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -153,7 +154,7 @@ std::vector<std::byte> TextBytes(const std::string& text) {
   return bytes;
 }
 
-void FillSandbox(const TempDir& dir) {
+void FillSandbox(const MemoryFolder& dir) {
   dir.Write("alpha.pud", SeaScenarioWithRedUnit());
   dir.Write("beta.pud", samples::ScenarioBuilder(64, 1).Description("Caf\xE9 du port").FillTiles(0x0030).Build());
   dir.Write("broken.pud", samples::ScenarioBuilder(32, 0).Version(5).Build());
@@ -161,15 +162,16 @@ void FillSandbox(const TempDir& dir) {
   dir.Write("game.sav", samples::SavegameBuilder(32, 2).Description("Saved").Edition(159).Build());
   dir.Write("lost.sav", samples::SavegameBuilder(32, 0).Tileset(9).Build());
   dir.Write("notes.txt", TextBytes("notes"));
-  std::filesystem::create_directory(dir.Path() / kSubFolder);
+  dir.MakeFolder(kSubFolder);
   dir.Write(std::string(kSubFolder) + "/inner.pud", SeaScenarioWithRedUnit());
 }
 
 class Run {
  public:
-  Run() : workingDirectory_(dir_.Path()) {
+  Run() {
     FillSandbox(dir_);
-    windows_ = std::make_unique<ui::ProgramWindows>();
+    files_.SetWorkingDirectory(dir_.Path().string());
+    windows_ = std::make_unique<ui::ProgramWindows>(files_);
     windows_->Commands().setDocumentOpener([this](const std::string& path) {
       opened_.push_back(path);
       return desktop::OpenResult::Launched;
@@ -210,13 +212,13 @@ class Run {
                               std::size_t openedBefore);
 
   QtComplaints complaints_;
-  TempDir dir_;
-  ScopedWorkingDirectory workingDirectory_;
+  platform::MemoryFileSystem files_;
+  MemoryFolder dir_{files_, "/home/player/sandbox"};
   MessageRecorder messages_;
   std::unique_ptr<ui::ProgramWindows> windows_;
   std::vector<std::string> opened_;
   bool closed_ = false;
-  Readings readings_;
+  Readings readings_{files_};
 };
 
 std::string Run::Play(const Step& step, bool& goOn) {

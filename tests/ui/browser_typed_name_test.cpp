@@ -82,7 +82,6 @@ TEST_F(TypedNameTest, LeavingTheEditOnAnExistingNameReadsIt) {
 }
 
 TEST_F(TypedNameTest, APathTakesTheListsIntoItsFolder) {
-  std::filesystem::create_directory(dir_.Path() / "other");
   const std::string elsewhere = dir_.File("other/delta.pud");
   dir_.Write("other/delta.pud", SeaScenarioWithRedUnit());
   C().Filnam->setText(QString::fromStdString(elsewhere));  // pasted: slashes cannot be typed

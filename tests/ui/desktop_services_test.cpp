@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "platform/desktop/beep.h"
+#include "platform/desktop/desktop_file_system.h"
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/message_box.h"
 #include "platform/desktop/mounted_volumes.h"
@@ -69,7 +70,8 @@ TEST(MountedVolumes, LeavesOutTheKernelsAndMemoryFileSystems) {
 }
 
 TEST(MountedVolumes, OffersTheRootAtLeast) {
-  const std::vector<std::string> roots = MountedVolumeRoots();
+  DesktopFileSystem fileSystem;
+  const std::vector<std::string> roots = fileSystem.VolumeRoots();
   EXPECT_NE(std::find(roots.begin(), roots.end(), "/"), roots.end());
 }
 

@@ -6,11 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "platform/desktop/beep.h"
 #include "ui/Fileman/film_form.h"
@@ -27,7 +23,7 @@ class FilmFromBrowserTest : public BrowserTest {
  protected:
   void SetUp() override {
     for (const char* name : {"a.pud", "b.pud", "c.pud"}) Write(name, SeaScenarioWithRedUnit());
-    std::filesystem::create_directory(dir_.Path() / "backup");
+    dir_.MakeFolder("backup");
     StartBrowser();
   }
 
@@ -71,7 +67,7 @@ TEST_F(FilmFromBrowserTest, AfterACopyTheOriginalStaysSelected) {
   Shown();
   QTest::keyClicks(F().namedit, QStringLiteral("a0.pud"));  // listed before b.pud
   Finish(F().okbut);
-  EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "a0.pud"));
+  EXPECT_TRUE(files_.FileExists(dir_.File("a0.pud")));
   EXPECT_EQ(Current(), "b.pud");
   EXPECT_EQ(ReadFile(), dir_.File("b.pud"));
 }
@@ -108,13 +104,13 @@ TEST_F(FilmFromBrowserTest, AfterAMoveTheFileInItsPlaceIsSelected) {
   Shown();
   ASSERT_TRUE(F().dirbox->setDirectory(dir_.File("backup")));
   Finish(F().okbut);
-  EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "backup/a.pud"));
+  EXPECT_TRUE(files_.FileExists(dir_.File("backup/a.pud")));
   EXPECT_EQ(Current(), "b.pud");
   EXPECT_EQ(C().Listbox->directory(), dir_.Path().string());
 }
 
 TEST_F(FilmFromBrowserTest, AMoveThatStopsAtTheDeleteKeepsTheFileSelected) {
-  ::chmod(dir_.File("b.pud").c_str(), 0444);
+  files_.Find(dir_.File("b.pud"))->attributes |= platform::attr::kReadOnly;
   Click("b.pud");
   Film().MoveF(dir_.File("b.pud"));
   Shown();

@@ -15,12 +15,24 @@ void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStd
 
 namespace tarvik::test {
 
-ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& directory)
-    : previous_(std::filesystem::current_path()) {
-  std::filesystem::current_path(directory);
+MemoryFolder::MemoryFolder(platform::MemoryFileSystem& files, const std::string& path)
+    : files_(files), path_(path) {
+  files_.AddDirectory(path);
 }
 
-ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(previous_); }
+std::string MemoryFolder::File(const std::string& name) const { return (path_ / name).string(); }
+
+std::string MemoryFolder::Write(const std::string& name, const std::vector<std::byte>& bytes) const {
+  const std::string path = File(name);
+  files_.AddFile(path, bytes);
+  return path;
+}
+
+std::string MemoryFolder::MakeFolder(const std::string& name) const {
+  const std::string path = File(name);
+  files_.AddDirectory(path);
+  return path;
+}
 
 MessageRecorder::MessageRecorder()
     : handler_([this](const QString& caption, const QString& text) {
@@ -43,7 +55,7 @@ std::vector<std::byte> SeaScenarioWithRedUnit() {
   return samples::ScenarioBuilder(32, 0).FillTiles(0x0010).AddUnit(0, 0, 0, 0).Build();
 }
 
-BrowserTest::BrowserTest() : workingDirectory_(dir_.Path()) {}
+BrowserTest::BrowserTest() { files_.SetWorkingDirectory(dir_.Path().string()); }
 
 BrowserTest::~BrowserTest() = default;
 
@@ -52,7 +64,7 @@ std::string BrowserTest::Write(const std::string& name, const std::vector<std::b
 }
 
 void BrowserTest::StartBrowser() {
-  windows_ = std::make_unique<ui::ProgramWindows>();
+  windows_ = std::make_unique<ui::ProgramWindows>(files_);
   windows_->ShowMainWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&windows_->Browser()));
 }

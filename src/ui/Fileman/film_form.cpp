@@ -10,7 +10,6 @@
 
 #include "platform/desktop/beep.h"
 #include "platform/desktop/message_box.h"
-#include "platform/desktop/mounted_volumes.h"
 #include "platform/native_path.h"
 #include "ui/Fileman/film_operations.h"
 #include "ui/Fileman/film_texts.h"
@@ -50,7 +49,7 @@ TFilmForm::TFilmForm(ReselectRequest& reselect, platform::FileSystem& fileSystem
   setFixedSize(kClientWidth, kDesignedClientHeight);
 
   secondary_ = new SecondaryWindow(*this);
-  c_ = BuildFilmControls(*this);
+  c_ = BuildFilmControls(*this, fileSystem_);
   // A focused button takes Enter as a click; there is no default button, so Enter
   // elsewhere (but in the edit) and Escape do nothing.
   c_.okbut->setAutoDefault(true);
@@ -60,8 +59,8 @@ TFilmForm::TFilmForm(ReselectRequest& reselect, platform::FileSystem& fileSystem
 
   // Until the first move request the directory list shows the working directory.
   c_.dirbox->setFolderPictures(artwork::OpenFolderPicture(), artwork::ClosedFolderPicture());
-  c_.dirbox->setDirectory(platform::CurrentDirectory());
-  c_.dribox->setVolumes(desktop::MountedVolumeRoots());
+  c_.dirbox->setDirectory(fileSystem_.WorkingDirectory());
+  c_.dribox->setVolumes(fileSystem_.VolumeRoots());
   c_.dribox->setDirectoryList(c_.dirbox);
 
   connect(c_.okbut, &QPushButton::clicked, this, &TFilmForm::doit);

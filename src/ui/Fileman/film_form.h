@@ -25,9 +25,8 @@ class TFilmForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFilmForm(ReselectRequest& reselect,
-                     platform::FileSystem& fileSystem = platform::RealFileSystem(),
-                     QWidget* parent = nullptr);
+  /// The dialog works on files of `fileSystem` and opens on its working directory.
+  TFilmForm(ReselectRequest& reselect, platform::FileSystem& fileSystem, QWidget* parent = nullptr);
   ~TFilmForm() override;
 
   /// The browser window, disabled while the dialog is up, and the full path of its file

@@ -30,8 +30,8 @@ bool MakesCharacter(const QKeyEvent& key) {
 
 }  // namespace
 
-BrowserCommands::BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, std::function<void()> zoomView,
-                                 platform::FileSystem& fileSystem, DocumentOpener opener)
+BrowserCommands::BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, platform::FileSystem& fileSystem,
+                                 std::function<void()> zoomView, DocumentOpener opener)
     : openWar_(openWar),
       filmForm_(filmForm),
       zoomView_(std::move(zoomView)),

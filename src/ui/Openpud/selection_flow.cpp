@@ -33,12 +33,6 @@ QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray:
 // Panel texts come from the file in its own code page.
 QString FromFileText(const std::string& text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
 
-// The folder a file lies in, without a trailing separator except at the root.
-std::string FolderOf(const std::string& path) {
-  const std::string directory = platform::DirectoryOf(path);
-  return directory.empty() ? platform::CurrentDirectory() : platform::WithoutTrailingSeparator(directory);
-}
-
 }  // namespace
 
 SelectionFlow::SelectionFlow(const BrowserControls& controls, MinimapFrame& frame,
@@ -220,7 +214,8 @@ std::string SelectionFlow::TypedPath() const {
 }
 
 void SelectionFlow::SelectPath(const std::string& path) {
-  const std::string folder = FolderOf(path);
+  std::string folder = platform::ParentDirOf(path);
+  if (folder.empty()) folder = fileSystem_.WorkingDirectory();
   if (folder != c_.Listbox->directory() && !c_.Dirbox->setDirectory(folder))
     c_.Listbox->setDirectory(folder);
   if (!c_.Listbox->setCurrentFileName(platform::FileNameOf(path))) c_.Listbox->setCurrentRow(-1);

@@ -41,7 +41,8 @@ std::vector<std::pair<QString, std::string>> SubdirectoriesOf(platform::FileSyst
 
 }  // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+DirectoryListBox::DirectoryListBox(platform::FileSystem& fileSystem, QWidget* parent)
+    : QListWidget(parent), fileSystem_(&fileSystem) {
   setItemDelegate(new ListItemDelegate(kItemHeight, kIndentStep, this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);

@@ -10,7 +10,8 @@
 
 namespace tarvik::ui {
 
-FileListBox::FileListBox(QWidget* parent) : QListView(parent), model_(this) {
+FileListBox::FileListBox(platform::FileSystem& fileSystem, QWidget* parent)
+    : QListView(parent), model_(this), fileSystem_(&fileSystem) {
   setModel(&model_);
   setItemDelegate(new ListItemDelegate(kItemHeight, 0, this));
   setUniformItemSizes(true);
