@@ -14,11 +14,6 @@ constexpr int kNameAttempts = 100;
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::size_t kSuffixDigits = 12;
 
-std::string FolderOf(const std::string& path) {
-  const std::string folder = ParentDirOf(path);
-  return folder.empty() ? "." : folder;
-}
-
 /// A fresh temporary name in the folder of `to`. Random rather than counted, so that two
 /// processes copying into one folder rarely meet; the exclusive create decides.
 std::string TemporaryNameBeside(const std::string& to) {
@@ -67,7 +62,8 @@ bool CopyWithoutReplacing(CopySteps& steps, const std::string& from, const std::
     return false;
   }
   // A move removes its source only after this: the new name is on the device too.
-  steps.SyncFolder(FolderOf(to));
+  const std::string folder = ParentDirOf(to);
+  steps.SyncFolder(folder.empty() ? "." : folder);  // a bare name lies in the working directory
   return true;
 }
 

@@ -22,10 +22,6 @@ std::string Normal(const std::string& path) {
   return WithoutTrailingSeparator(std::filesystem::path(path).lexically_normal().string());
 }
 
-std::string FolderOf(const std::string& normalPath) {
-  return std::filesystem::path(normalPath).parent_path().string();
-}
-
 /// A reader of a file that lives on when the file is deleted or renamed, as an open
 /// descriptor does.
 class MemoryReadableFile final : public ReadableFile {
@@ -163,7 +159,7 @@ MemoryFileSystem::MemoryFileSystem() { directories_.insert("/"); }
 MemoryFileSystem::File& MemoryFileSystem::AddFile(const std::string& path,
                                                   std::vector<std::byte> bytes) {
   const std::string normal = Normal(path);
-  AddDirectory(FolderOf(normal));
+  AddDirectory(ParentDirOf(normal));
   auto file = std::make_shared<File>();
   file->bytes = std::move(bytes);
   files_[normal] = file;
@@ -240,9 +236,9 @@ std::vector<DirectoryEntry> MemoryFileSystem::ListDirectory(const std::string& d
   if (!IsEnterableDirectory(directory)) return entries;
   const std::string folder = Normal(directory);
   for (const std::string& inner : directories_)
-    if (inner != folder && FolderOf(inner) == folder) entries.push_back({FileNameOf(inner), EntryKind::Directory});
+    if (inner != folder && ParentDirOf(inner) == folder) entries.push_back({FileNameOf(inner), EntryKind::Directory});
   for (const auto& [path, file] : files_)
-    if (FolderOf(path) == folder) entries.push_back({FileNameOf(path), EntryKind::File});
+    if (ParentDirOf(path) == folder) entries.push_back({FileNameOf(path), EntryKind::File});
   return entries;
 }
 
@@ -288,7 +284,7 @@ std::shared_ptr<MemoryFileSystem::File> MemoryFileSystem::Open(const std::string
 
 bool MemoryFileSystem::CanCreate(const std::string& path) const {
   if (files_.contains(path) || directories_.contains(path)) return false;
-  const std::string folder = FolderOf(path);
+  const std::string folder = ParentDirOf(path);
   return folder.empty() || directories_.contains(folder);
 }
 

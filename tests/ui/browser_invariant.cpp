@@ -31,6 +31,7 @@
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/filter_combo_box.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/controls/text_label.h"
 #include "ui/program_texts.h"
 #include "ui/program_windows.h"
@@ -39,15 +40,8 @@
 namespace tarvik::test {
 namespace {
 
-QString Shown(const std::string& raw) { return QFile::decodeName(QByteArray::fromStdString(raw)); }
 
 QString FileText(const std::string& text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
-
-QImage AsQImage(const Image& picture) {
-  const QImage view(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(), picture.Height(),
-                    picture.Width() * 3, QImage::Format_RGB888);
-  return view.convertToFormat(QImage::Format_RGB32);
-}
 
 // ---------------------------------------------------------------------------------------
 // What the checker expects of a file: its own reading, independent of the window.
@@ -67,9 +61,9 @@ class ReadingRecorder final : public TReadListener {
   void OnEra(const std::string& text) override { r_.era = FileText(text); }
   void OnDrawMinimap(const TMinimapRequest& request) override {
     const MinimapPictures pictures = RenderMinimap(request, info_);
-    r_.combined = AsQImage(pictures.Combined);
-    r_.terrain = AsQImage(pictures.Terrain);
-    r_.units = AsQImage(pictures.Units);
+    r_.combined = ui::ToQImage(pictures.Combined);
+    r_.terrain = ui::ToQImage(pictures.Terrain);
+    r_.units = ui::ToQImage(pictures.Units);
   }
   void OnVerdict(TReadResult verdict, const std::string& status) override {
     r_.verdict = verdict;
@@ -320,7 +314,7 @@ void Run::Perform(const Step& step) {
       if (!edit->isVisible() || !edit->window()->isEnabled()) break;
       edit->setFocus(Qt::MouseFocusReason);
       edit->selectAll();
-      QTest::keyClicks(edit, Shown(step.text));
+      QTest::keyClicks(edit, ui::ShownName(step.text));
       break;
     }
     case Act::Filter:
@@ -389,7 +383,7 @@ std::string Run::Check() {
   // until the browser comes back and reads its file again.
   const bool typing = c.Filnam->isModified() && (Browser().focusWidget() == c.Filnam || filmUp || smallUp);
   if (!typing) {
-    const QString edit = row < 0 ? Shown(c.Listbox->mask()) : c.Listbox->displayNameAt(row);
+    const QString edit = row < 0 ? ui::ShownName(c.Listbox->mask()) : c.Listbox->displayNameAt(row);
     EXPECT_SAME("file-name edit", c.Filnam->text(), edit);
   }
   return row < 0 ? CheckNoFile() : CheckFile(c.Listbox->currentFilePath());
@@ -418,8 +412,8 @@ std::string Run::CheckNoFile() {
 std::string Run::CheckFile(const std::string& path) {
   const ui::BrowserControls& c = C();
   const TUserFileInfo& info = Browser().userFileInfo();
-  EXPECT_SAME("name label", c.Namlab->text(), ui::NameLabelText(Shown(path)));
-  EXPECT_SAME("name label's hint", c.Namlab->toolTip(), Shown(path));
+  EXPECT_SAME("name label", c.Namlab->text(), ui::NameLabelText(ui::ShownName(path)));
+  EXPECT_SAME("name label's hint", c.Namlab->toolTip(), ui::ShownName(path));
   EXPECT_SAME("the file last read", info.SelectedPath, path);
 
   const Reading& expected = readings_.Of(path);

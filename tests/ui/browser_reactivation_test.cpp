@@ -41,19 +41,19 @@ TEST_F(ReactivationTest, ClosingASecondaryWindowReadsTheCurrentFileAgain) {
   EXPECT_EQ(Window().userFileInfo().SelectedPath, dir_.File("m2.pud"));
   EXPECT_EQ(C().Listbox->currentFileName(), "m2.pud");
   EXPECT_EQ(QApplication::focusWidget(), C().Listbox);
-  EXPECT_FALSE(Reselect().ReselectPathSet);
-  EXPECT_EQ(Reselect().ReselectPath, dir_.File("m2.pud"));
+  EXPECT_FALSE(Reselect().reselectPathSet);
+  EXPECT_EQ(Reselect().reselectPath, dir_.File("m2.pud"));
 }
 
 TEST_F(ReactivationTest, SelectsTheFileTheFileManagerNamed) {
   Click("m1.pud");
   ASSERT_TRUE(files_.MoveFile(dir_.File("m4.pud"), dir_.File("renamed.pud")));
-  Reselect().ReselectPath = dir_.File("renamed.pud");
-  Reselect().ReselectPathSet = true;
+  Reselect().reselectPath = dir_.File("renamed.pud");
+  Reselect().reselectPathSet = true;
   VisitSecondaryWindow();
   EXPECT_EQ(C().Listbox->currentFileName(), "renamed.pud");
   EXPECT_EQ(Window().userFileInfo().SelectedPath, dir_.File("renamed.pud"));
-  EXPECT_FALSE(Reselect().ReselectPathSet);
+  EXPECT_FALSE(Reselect().reselectPathSet);
 }
 
 struct DeletedCase {

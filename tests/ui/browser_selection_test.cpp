@@ -161,8 +161,8 @@ TEST_F(BrowserSelectionTest, AFileAnotherProgramHoldsGivesOneWarningAndKeepsTheP
   Click("held.pud");
 
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("Can not OPEN file held.pud"));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(messages_.Messages()[0].text, QStringLiteral("Can not OPEN file held.pud"));
   EXPECT_EQ(C().Namlab->toolTip(), QString::fromStdString(held));
   EXPECT_EQ(C().Statpan->caption(), status);
   EXPECT_EQ(C().Allmap->picture(), minimap);
@@ -189,8 +189,8 @@ TEST_P(ReplacedFileTest, GivesOneWarningLeavesItAsItIsAndTheWindowKeepsWorking) 
 
   Click("gone.pud");
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("Can not OPEN file gone.pud"));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(messages_.Messages()[0].text, QStringLiteral("Can not OPEN file gone.pud"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(files_.FilePaths(), before);
   EXPECT_EQ(files_.IsEnterableDirectory(path), folderBefore);
@@ -227,7 +227,7 @@ TEST(BrowserOnTheRealDisk, APipeInPlaceOfAListedMapGivesOneWarningAndIsLeftAsItI
 
   ClickFile(*c.Listbox, QStringLiteral("gone.pud"));
   ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].Text, QStringLiteral("Can not OPEN file gone.pud"));
+  EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("Can not OPEN file gone.pud"));
   struct stat status {};
   ASSERT_EQ(::lstat(path.c_str(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -245,8 +245,8 @@ TEST_F(BrowserSelectionTest, ADeviceErrorIsShownAndTheWindowKeepsWorking) {
   StartBrowser();
   Click("a.pud");
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik - Warcraft ][ User Files Viewer"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("Input/output error"));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik - Warcraft ][ User Files Viewer"));
+  EXPECT_EQ(messages_.Messages()[0].text, QStringLiteral("Input/output error"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   ExpectCommandsEnabled(false);
 

@@ -333,8 +333,8 @@ TEST_P(OpenTest, OnlyAMissingAssociationIsReported) {
     return;
   }
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QString::fromUtf8(GetParam().message));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(messages_.Messages()[0].text, QString::fromUtf8(GetParam().message));
   EXPECT_EQ(List().currentFileName(), GetParam().name);
 }
 

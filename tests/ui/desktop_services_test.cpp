@@ -27,8 +27,8 @@ TEST(MessageBoxHook, GetsCaptionAndTextWithCarriageReturnsAsLineBreaks) {
   test::MessageRecorder recorder;
   ShowMessageBox(QStringLiteral("Tarvik Warning !"), QStringLiteral("one\r\rtwo"));
   ASSERT_EQ(recorder.Messages().size(), 1u);
-  EXPECT_EQ(recorder.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(recorder.Messages()[0].Text, QStringLiteral("one\n\ntwo"));
+  EXPECT_EQ(recorder.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(recorder.Messages()[0].text, QStringLiteral("one\n\ntwo"));
 }
 
 TEST(BeepHook, CountsBeepsAndGivesBackThePreviousHandler) {

@@ -18,6 +18,7 @@
 #include "platform/memory_file_system.h"
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/file_mask.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui_test_support.h"
 
 namespace tarvik::ui {
@@ -124,7 +125,7 @@ TEST_F(FileListTest, TooltipAndAccessibleDescriptionGiveTheWholeNameTheListCuts)
   QAccessibleInterface* accessibleList = QAccessible::queryAccessibleInterface(&list_);
   ASSERT_NE(accessibleList, nullptr);
   for (const std::string& name : {longName, latin1}) {
-    const QString whole = QFile::decodeName(QByteArray::fromStdString(name));
+    const QString whole = ShownName(name);
     int row = 0;
     while (row < list_.count() && list_.displayNameAt(row) != whole) ++row;
     ASSERT_LT(row, list_.count()) << name;

@@ -43,7 +43,7 @@ class FilmFromBrowserTest : public BrowserTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     QTest::qWait(0);
     EXPECT_TRUE(Window().isEnabled());
-    EXPECT_FALSE(Windows().Reselect().ReselectPathSet);
+    EXPECT_FALSE(Windows().Reselect().reselectPathSet);
   }
   std::string Current() { return C().Listbox->currentFileName(); }
   std::string ReadFile() { return Window().userFileInfo().SelectedPath; }
@@ -117,7 +117,7 @@ TEST_F(FilmFromBrowserTest, AMoveThatStopsAtTheDeleteKeepsTheFileSelected) {
   ASSERT_TRUE(F().dirbox->setDirectory(dir_.File("backup")));
   Finish(F().okbut);
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_TRUE(messages_.Messages()[0].Text.startsWith(QStringLiteral("Could not MOVE ->D  b.pud")));
+  EXPECT_TRUE(messages_.Messages()[0].text.startsWith(QStringLiteral("Could not MOVE ->D  b.pud")));
   EXPECT_EQ(Current(), "b.pud");
 }
 

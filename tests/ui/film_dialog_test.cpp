@@ -248,8 +248,8 @@ TEST_F(FilmFormTest, EscapeDoesNothing) {
   QTest::keyClick(&Form(), Qt::Key_Escape);
   EXPECT_TRUE(Form().isVisible());
   EXPECT_FALSE(browser_.isEnabled());
-  EXPECT_EQ(reselect_.ReselectPath, "/elsewhere");
-  EXPECT_FALSE(reselect_.ReselectPathSet);
+  EXPECT_EQ(reselect_.reselectPath, "/elsewhere");
+  EXPECT_FALSE(reselect_.reselectPathSet);
   EXPECT_EQ(State().size(), 1u);
 }
 
@@ -261,8 +261,8 @@ TEST_F(FilmFormTest, CancelChangesNothingAndHandsBackTheSelection) {
   for (QCheckBox* box : {C().hd, C().ro, C().sy, C().ar}) QTest::mouseClick(box, Qt::LeftButton);
   ClickCancel();
   EXPECT_EQ(State(), before);
-  EXPECT_EQ(reselect_.ReselectPath, castle_);
-  EXPECT_TRUE(reselect_.ReselectPathSet);
+  EXPECT_EQ(reselect_.reselectPath, castle_);
+  EXPECT_TRUE(reselect_.reselectPathSet);
   EXPECT_TRUE(browser_.isEnabled());
   EXPECT_EQ(beeps_, 0);
   EXPECT_TRUE(messages_.Messages().empty());
@@ -274,8 +274,8 @@ TEST_F(FilmFormTest, TheCloseBoxLeavesTheReselectionAsItWas) {
   Form().close();
   EXPECT_FALSE(Form().isVisible());
   EXPECT_TRUE(browser_.isEnabled());
-  EXPECT_EQ(reselect_.ReselectPath, "/elsewhere");
-  EXPECT_FALSE(reselect_.ReselectPathSet);
+  EXPECT_EQ(reselect_.reselectPath, "/elsewhere");
+  EXPECT_FALSE(reselect_.reselectPathSet);
   EXPECT_TRUE(Files().FileExists(castle_));
 }
 
@@ -286,8 +286,8 @@ TEST_F(FilmFormTest, OkCarriesOutOnceAndClosesAlsoAfterAFailure) {
   ClickOk();
   EXPECT_FALSE(Form().isVisible());
   EXPECT_TRUE(browser_.isEnabled());
-  EXPECT_TRUE(reselect_.ReselectPathSet);
-  EXPECT_EQ(reselect_.ReselectPath, castle_);
+  EXPECT_TRUE(reselect_.reselectPathSet);
+  EXPECT_EQ(reselect_.reselectPath, castle_);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Could not COPY  CASTLE.PUD  to  CASTLE.bak"});
   EXPECT_EQ(State(), before);
 

@@ -152,7 +152,7 @@ TEST_F(FilmRealFilesTest, RenameToAnExistingOrEmptyNameChangesNothing) {
   EXPECT_EQ(Warnings(), (std::vector<std::string>{"Could not RENAME  CASTLE.PUD\ron \"OTHER.PUD\"",
                                                   "Could not RENAME  CASTLE.PUD\ron \"\""}));
   EXPECT_EQ(FolderState(Root()), before);
-  EXPECT_EQ(reselect_.ReselectPath, castle_);
+  EXPECT_EQ(reselect_.reselectPath, castle_);
 }
 
 TEST_F(FilmRealFilesTest, RenameKeepsBytesModeAndAttributes) {
@@ -162,7 +162,7 @@ TEST_F(FilmRealFilesTest, RenameKeepsBytesModeAndAttributes) {
   Form().Rename(castle_);
   Type("NEW.PUD");
   ClickOk();
-  EXPECT_EQ(reselect_.ReselectPath, File("NEW.PUD"));
+  EXPECT_EQ(reselect_.reselectPath, File("NEW.PUD"));
   EXPECT_EQ(FolderState(Root()).at("NEW.PUD"), before);
   EXPECT_FALSE(fs::exists(castle_));
 }
@@ -226,7 +226,7 @@ TEST_F(FilmRealFilesTest, AttributesOpenAsTheFileHasThemAndKeepTheUntouchedBits)
   ClickOk();
   EXPECT_EQ(Files().GetFileAttributes(castle_), platform::attr::kSystem | platform::attr::kArchive);
   EXPECT_EQ(ModeOf(castle_) & 0200, 0200u);
-  EXPECT_EQ(reselect_.ReselectPath, castle_);
+  EXPECT_EQ(reselect_.reselectPath, castle_);
   EXPECT_EQ(beeps_, 0);
   EXPECT_TRUE(messages_.Messages().empty());
 }

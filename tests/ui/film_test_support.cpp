@@ -107,8 +107,8 @@ void FilmDialogTest::ClickSpecial() { QTest::mouseClick(C().spbut, Qt::LeftButto
 std::vector<std::string> FilmDialogTest::Warnings() const {
   std::vector<std::string> warnings;
   for (const RecordedMessage& message : messages_.Messages()) {
-    EXPECT_EQ(message.Caption, QStringLiteral("Tarvik Warning !"));
-    QString text = message.Text;
+    EXPECT_EQ(message.caption, QStringLiteral("Tarvik Warning !"));
+    QString text = message.text;
     warnings.push_back(QFile::encodeName(text.replace(QChar(u'\n'), QChar(u'\r'))).toStdString());
   }
   return warnings;

@@ -9,6 +9,7 @@
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/program_windows.h"
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -72,7 +73,7 @@ void BrowserTest::StartBrowser() {
 void BrowserTest::Refresh() { C().Listbox->refresh(); }
 
 void BrowserTest::Click(const std::string& name) {
-  ClickFile(*C().Listbox, QFile::decodeName(QByteArray::fromStdString(name)));
+  ClickFile(*C().Listbox, ui::ShownName(name));
 }
 
 void BrowserTest::VisitSecondaryWindow() {

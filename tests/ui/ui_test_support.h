@@ -50,8 +50,8 @@ class MemoryFolder {
 
 /// One message box that would have been shown.
 struct RecordedMessage {
-  QString Caption;
-  QString Text;
+  QString caption;
+  QString text;
 };
 
 /// Records message boxes instead of showing them, for as long as it lives.

@@ -20,7 +20,7 @@ class SecondaryWindow;
 /// a secondary window of the browser, which is disabled meanwhile; the disabled browser
 /// makes it act as a modal dialog without a modal loop. OK carries the request out (`doit`), Cancel abandons it
 /// (`letit`); either way the dialog closes, the browser is enabled again, and
-/// `ReselectPath` names the file the browser selects when it next becomes active.
+/// `reselectPath` names the file the browser selects when it next becomes active.
 class TFilmForm : public QWidget {
   Q_OBJECT
 

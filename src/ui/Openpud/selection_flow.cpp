@@ -22,13 +22,13 @@
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/filter_combo_box.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/controls/text_label.h"
 #include "ui/program_texts.h"
 
 namespace tarvik::ui {
 namespace {
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Panel texts come from the file in its own code page.
 QString FromFileText(const std::string& text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
@@ -42,8 +42,8 @@ SelectionFlow::SelectionFlow(const BrowserControls& controls, MinimapFrame& fram
 
 void SelectionFlow::otevreni() {
   const std::string path = c_.Listbox->currentFilePath();
-  c_.Namlab->setText(NameLabelText(FromPath(path)));
-  c_.Namlab->setToolTip(FromPath(path));
+  c_.Namlab->setText(NameLabelText(ShownName(path)));
+  c_.Namlab->setToolTip(ShownName(path));
   c_.Waitimg->hide();
   c_.Coruptimg->hide();
   // Nothing chosen: there is nothing to read, and no warning about a nameless file; no
@@ -98,10 +98,10 @@ bool SelectionFlow::entopen(const QKeyEvent& key) {
 }
 
 void SelectionFlow::afterchk() {
-  if (!reselect_.ReselectPathSet) reselect_.ReselectPath = c_.Listbox->currentFilePath();
-  reselect_.ReselectPathSet = false;
+  if (!reselect_.reselectPathSet) reselect_.reselectPath = c_.Listbox->currentFilePath();
+  reselect_.reselectPathSet = false;
 
-  const bool reselectExists = !reselect_.ReselectPath.empty() && fileSystem_.FileExists(reselect_.ReselectPath);
+  const bool reselectExists = !reselect_.reselectPath.empty() && fileSystem_.FileExists(reselect_.reselectPath);
   int rememberedRow = -1;
   if (!reselectExists && c_.Listbox->currentRow() >= 0) {
     // The file manager has just deleted or moved the current file.
@@ -118,9 +118,9 @@ void SelectionFlow::afterchk() {
 
   if (reselectExists) {
     c_.Listbox->refresh();
-    SelectPath(reselect_.ReselectPath);
+    SelectPath(reselect_.reselectPath);
     otevreni();
-    c_.Listbox->setCurrentFileName(platform::FileNameOf(reselect_.ReselectPath));
+    c_.Listbox->setCurrentFileName(platform::FileNameOf(reselect_.reselectPath));
     c_.Listbox->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -158,7 +158,7 @@ void SelectionFlow::ResetPanels() {
 }
 
 void SelectionFlow::OnWarning(const std::string& text) {
-  desktop::ShowMessageBox(kWarningCaption, FromPath(text));
+  desktop::ShowMessageBox(kWarningCaption, ShownName(text));
 }
 
 void SelectionFlow::OnDescription(const std::string& text) {
