@@ -105,7 +105,7 @@ void ReadFileList(benchmark::State& state) {
 BENCHMARK(ReadFileList)->Unit(benchmark::kMillisecond);
 
 void FileListShowsFolder(benchmark::State& state) {
-  tarvik::ui::FileListBox list;
+  tarvik::ui::FileListBox list(tarvik::platform::RealFileSystem());
   list.setFont(tarvik::ui::ListFont());
   list.setAttributeFilter(kAllAttributes);
   list.setMask("*.pud;*.sav");
@@ -129,7 +129,7 @@ BENCHMARK(FileListShowsFolder)->Unit(benchmark::kMillisecond);
 tarvik::ui::ProgramWindows& Windows() {
   static tarvik::ui::ProgramWindows* windows = [] {
     fs::current_path(Folders().typical().parent_path());
-    auto* created = new tarvik::ui::ProgramWindows;  // never deleted: must not outlive the application
+    auto* created = new tarvik::ui::ProgramWindows(tarvik::platform::RealFileSystem());  // never deleted: must not outlive the application
     created->ShowMainWindow();
     if (!QTest::qWaitForWindowActive(&created->Browser())) throw std::runtime_error("the browser did not open");
     return created;

@@ -29,6 +29,8 @@ class OneFileSystem final : public platform::FileSystem {
   bool MoveFile(const std::string&, const std::string&) override { return false; }
   std::vector<platform::DirectoryEntry> ListDirectory(const std::string&) override { return {}; }
   bool IsEnterableDirectory(const std::string&) override { return false; }
+  std::string WorkingDirectory() override { return "/"; }
+  std::vector<std::string> VolumeRoots() override { return {"/"}; }
 
  private:
   class File final : public platform::ReadableFile {

@@ -5,6 +5,9 @@
 #
 # e.g. bash scripts/coverage.sh -DTARVIK_BUILD_UI=OFF for a quicker run without the windows
 # (and without the file manager's operations, which live with them).
+# TARVIK_COVERAGE_TESTS=REGEX runs only the tests whose names match (ctest -R), e.g. the
+# windows, the file manager and the desktop services alone:
+#   TARVIK_COVERAGE_TESTS='^(ui_|film_)' bash scripts/coverage.sh
 #
 # Builds build-coverage/ with --coverage, runs every test (in parallel, one job a core),
 # replays the generated seeds, the regression fixtures, the real maps and, when a fuzzing
@@ -21,7 +24,10 @@ cmake -S . -B build-coverage -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIK_COVERAGE
 cmake --build build-coverage -- -j"$(nproc)"
 find build-coverage -name '*.gcda' -delete
 
-(cd build-coverage && ctest -j"$(nproc)" --output-on-failure) || echo "== some tests failed; the figures count what ran"
+selected=()
+if [ -n "${TARVIK_COVERAGE_TESTS:-}" ]; then selected=(-R "$TARVIK_COVERAGE_TESTS"); fi
+(cd build-coverage && ctest -j"$(nproc)" --output-on-failure "${selected[@]}") ||
+  echo "== some tests failed; the figures count what ran"
 
 build-coverage/fuzz/tarvik_fuzz_seeds build-coverage/seeds >/dev/null
 inputs=(build-coverage/seeds tests/regressions/corpus)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/information_options.h"
+#include "platform/desktop/desktop_file_system.h"
 #include "platform/desktop/display_check.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/Openpud/start_path.h"
@@ -91,7 +92,8 @@ int main(int argc, char* argv[]) {
   if (ReportUsageError(argc)) return 2;
   tarvik::ui::ApplyClassicLook(application);
 
-  tarvik::ui::ProgramWindows windows;
+  tarvik::desktop::DesktopFileSystem fileSystem;
+  tarvik::ui::ProgramWindows windows(fileSystem);
   StartAtArgument(windows.Browser(), argc, argv);
   QObject::connect(&windows.Browser(), &tarvik::ui::TOpenWar::closed, &application,
                    &QApplication::quit);

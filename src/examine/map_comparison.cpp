@@ -87,6 +87,8 @@ class KeepingFileSystem final : public platform::FileSystem {
     return inner_.ListDirectory(directory);
   }
   bool IsEnterableDirectory(const std::string& path) override { return inner_.IsEnterableDirectory(path); }
+  std::string WorkingDirectory() override { return inner_.WorkingDirectory(); }
+  std::vector<std::string> VolumeRoots() override { return inner_.VolumeRoots(); }
 
   KeptBytes& Kept() { return kept_; }
 

@@ -46,6 +46,8 @@ class ArchiveFileSystem final : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to) override;
   std::vector<DirectoryEntry> ListDirectory(const std::string& directory) override;
   bool IsEnterableDirectory(const std::string& path) override;
+  std::string WorkingDirectory() override { return base_.WorkingDirectory(); }
+  std::vector<std::string> VolumeRoots() override { return base_.VolumeRoots(); }
 
  private:
   /// Opens a member; nullptr with the reason when it cannot be read.

@@ -14,11 +14,6 @@ constexpr int kNameAttempts = 100;
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::size_t kSuffixDigits = 12;
 
-std::string FolderOf(const std::string& path) {
-  const std::string folder = ParentDirOf(path);
-  return folder.empty() ? "." : folder;
-}
-
 /// A fresh temporary name in the folder of `to`. Random rather than counted, so that two
 /// processes copying into one folder rarely meet; the exclusive create decides.
 std::string TemporaryNameBeside(const std::string& to) {
@@ -55,7 +50,7 @@ bool MakesNoAnonymousFiles(int error) { return error == EOPNOTSUPP || error == E
 /// Where copies have to take temporary names, those of copies killed on the way stay; the
 /// next copy into the folder clears them away.
 void ClearAbandonedCopies(CopySteps& steps, const std::string& to) {
-  for (const std::string& name : steps.PartialCopiesIn(FolderOf(to))) steps.RemoveIfAbandoned(DirectoryOf(to) + name);
+  for (const std::string& name : steps.PartialCopiesIn(ParentDirOf(to))) steps.RemoveIfAbandoned(DirectoryOf(to) + name);
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ bool CopyWithoutReplacing(CopySteps& steps, const std::string& from, const std::
 
   // Empty while the new file has no name at all.
   std::string temporary;
-  if (!steps.CreateAnonymous(FolderOf(to))) {
+  if (!steps.CreateAnonymous(ParentDirOf(to))) {
     if (!MakesNoAnonymousFiles(errno)) return false;
     ClearAbandonedCopies(steps, to);
     if (!CreateUnderTemporaryName(steps, to, temporary)) return false;
@@ -82,7 +77,8 @@ bool CopyWithoutReplacing(CopySteps& steps, const std::string& from, const std::
     return false;
   }
   // A move removes its source only after this: the new name is on the device too.
-  steps.SyncFolder(FolderOf(to));
+  const std::string folder = ParentDirOf(to);
+  steps.SyncFolder(folder.empty() ? "." : folder);  // a bare name lies in the working directory
   return true;
 }
 

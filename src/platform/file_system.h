@@ -95,6 +95,14 @@ class FileSystem {
 
   /// True when `path` names a folder that can be entered.
   virtual bool IsEnterableDirectory(const std::string& path) = 0;
+
+  /// The working directory as an absolute path of raw bytes: where a relative path starts
+  /// and where the windows open.
+  virtual std::string WorkingDirectory() = 0;
+
+  /// The root folders of the mounted volumes that hold user files, as raw bytes, in mount
+  /// order, the root of the file tree always among them: the drives a window offers.
+  virtual std::vector<std::string> VolumeRoots() = 0;
 };
 
 /// The file system of the running machine.

@@ -22,10 +22,6 @@ std::string Normal(const std::string& path) {
   return WithoutTrailingSeparator(std::filesystem::path(path).lexically_normal().string());
 }
 
-std::string FolderOf(const std::string& normalPath) {
-  return std::filesystem::path(normalPath).parent_path().string();
-}
-
 /// A reader of a file that lives on when the file is deleted or renamed, as an open
 /// descriptor does.
 class MemoryReadableFile final : public ReadableFile {
@@ -198,7 +194,7 @@ class MemoryCopySteps final : public CopySteps {
     const std::string normal = NormalFolder(folder);
     for (const auto& entry : fs_.files_) {
       const std::string name = FileNameOf(entry.first);
-      if (FolderOf(entry.first) == normal && IsPartialCopyName(name)) names.push_back(name);
+      if (ParentDirOf(entry.first) == normal && IsPartialCopyName(name)) names.push_back(name);
     }
     return names;
   }
@@ -229,7 +225,7 @@ MemoryFileSystem::MemoryFileSystem() { directories_.insert("/"); }
 MemoryFileSystem::File& MemoryFileSystem::AddFile(const std::string& path,
                                                   std::vector<std::byte> bytes) {
   const std::string normal = Normal(path);
-  AddDirectory(FolderOf(normal));
+  AddDirectory(ParentDirOf(normal));
   auto file = std::make_shared<File>();
   file->bytes = std::move(bytes);
   files_[normal] = file;
@@ -299,7 +295,7 @@ bool MemoryFileSystem::DeleteFile(const std::string& path) {
   const std::shared_ptr<File> file = FindNormal(normal);
   if (!file || (file->attributes & attr::kReadOnly) != 0) return false;
   files_.erase(normal);
-  if (Call("fsync folder")) SyncNames(FolderOf(normal));
+  if (Call("fsync folder")) SyncNames(ParentDirOf(normal));
   return true;
 }
 
@@ -308,9 +304,9 @@ std::vector<DirectoryEntry> MemoryFileSystem::ListDirectory(const std::string& d
   if (!IsEnterableDirectory(directory)) return entries;
   const std::string folder = Normal(directory);
   for (const std::string& inner : directories_)
-    if (inner != folder && FolderOf(inner) == folder) entries.push_back({FileNameOf(inner), EntryKind::Directory});
+    if (inner != folder && ParentDirOf(inner) == folder) entries.push_back({FileNameOf(inner), EntryKind::Directory});
   for (const auto& [path, file] : files_)
-    if (FolderOf(path) == folder) entries.push_back({FileNameOf(path), EntryKind::File});
+    if (ParentDirOf(path) == folder) entries.push_back({FileNameOf(path), EntryKind::File});
   return entries;
 }
 
@@ -335,8 +331,8 @@ bool MemoryFileSystem::MoveFile(const std::string& from, const std::string& to) 
   }
   files_[target] = found->second;
   files_.erase(found);
-  if (Call("fsync folder")) SyncNames(FolderOf(target));
-  if (FolderOf(source) != FolderOf(target) && Call("fsync folder")) SyncNames(FolderOf(source));
+  if (Call("fsync folder")) SyncNames(ParentDirOf(target));
+  if (ParentDirOf(source) != ParentDirOf(target) && Call("fsync folder")) SyncNames(ParentDirOf(source));
   return true;
 }
 
@@ -358,7 +354,7 @@ std::shared_ptr<MemoryFileSystem::File> MemoryFileSystem::Open(const std::string
 
 bool MemoryFileSystem::CanCreate(const std::string& path) const {
   if (files_.contains(path) || directories_.contains(path)) return false;
-  const std::string folder = FolderOf(path);
+  const std::string folder = ParentDirOf(path);
   return folder.empty() || directories_.contains(folder);
 }
 
@@ -389,9 +385,14 @@ void MemoryFileSystem::Vanish(const std::string& path) {
 }
 
 void MemoryFileSystem::SyncNames(const std::string& folder) {
-  std::erase_if(namesOnDevice_, [&](const auto& entry) { return FolderOf(entry.first) == folder; });
+  std::erase_if(namesOnDevice_, [&](const auto& entry) { return ParentDirOf(entry.first) == folder; });
   for (const auto& entry : files_)
-    if (FolderOf(entry.first) == folder) namesOnDevice_.insert(entry);
+    if (ParentDirOf(entry.first) == folder) namesOnDevice_.insert(entry);
+}
+
+void MemoryFileSystem::SetWorkingDirectory(const std::string& directory) {
+  AddDirectory(directory);
+  workingDirectory_ = Normal(directory);
 }
 
 bool MemoryFileSystem::Call(std::string_view name) {

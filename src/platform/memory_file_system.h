@@ -108,6 +108,10 @@ class MemoryFileSystem final : public FileSystem {
   void MountOtherFileSystem(const std::string& folder);
   /// Removes a file as another program would, without a call of this file system.
   void Vanish(const std::string& path);
+  /// Makes `directory` (added as a folder) the working directory; "/" at first.
+  void SetWorkingDirectory(const std::string& directory);
+  /// The volumes the windows offer as drives; only "/" at first.
+  void SetVolumeRoots(std::vector<std::string> roots) { volumeRoots_ = std::move(roots); }
 
   using FileSystem::OpenForReading;
   std::unique_ptr<ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override;
@@ -119,6 +123,8 @@ class MemoryFileSystem final : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to) override;
   std::vector<DirectoryEntry> ListDirectory(const std::string& directory) override;
   bool IsEnterableDirectory(const std::string& path) override;
+  std::string WorkingDirectory() override { return workingDirectory_; }
+  std::vector<std::string> VolumeRoots() override { return volumeRoots_; }
 
  private:
   /// The file at an already normal path, or nullptr.
@@ -146,6 +152,8 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<std::size_t> callsBeforePowerCut_;
   std::optional<std::size_t> callsBeforeKill_;
   std::set<std::string> mounts_;
+  std::string workingDirectory_ = "/";
+  std::vector<std::string> volumeRoots_ = {"/"};
 };
 
 }  // namespace tarvik::platform

@@ -6,8 +6,10 @@ namespace tarvik::platform {
 
 /// The file system of this machine, through POSIX calls: flock(2) stands in for share
 /// modes, the permission bits and `user.DOSATTRIB` for the attribute word, renameat2(2)
-/// with RENAME_NOREPLACE for a move that never replaces.
-class PosixFileSystem final : public FileSystem {
+/// with RENAME_NOREPLACE for a move that never replaces. Without Qt it knows no volume but
+/// the root of the file tree; the desktop's file system (platform/desktop) lists the
+/// mounted ones.
+class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(ShareModes shareModes = ShareModes::kTaken) : shareModes_(shareModes) {}
 
@@ -21,6 +23,8 @@ class PosixFileSystem final : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to) override;
   std::vector<DirectoryEntry> ListDirectory(const std::string& directory) override;
   bool IsEnterableDirectory(const std::string& path) override;
+  std::string WorkingDirectory() override;
+  std::vector<std::string> VolumeRoots() override;
 
  private:
   ShareModes shareModes_;

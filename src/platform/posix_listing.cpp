@@ -1,4 +1,5 @@
-// The folder listing of the real file system, for the file controls.
+// The folder listing of the real file system, for the file controls, and where it starts:
+// the working directory and the volumes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/native_path.h"
 #include "platform/posix_file_system.h"
 
 namespace tarvik::platform {
@@ -54,5 +56,9 @@ bool PosixFileSystem::IsEnterableDirectory(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
          ::access(path.c_str(), X_OK) == 0;
 }
+
+std::string PosixFileSystem::WorkingDirectory() { return CurrentDirectory(); }
+
+std::vector<std::string> PosixFileSystem::VolumeRoots() { return {std::string(1, kPathSeparator)}; }
 
 }  // namespace tarvik::platform

@@ -11,14 +11,15 @@
 
 namespace tarvik::ui {
 
-ProgramWindows::ProgramWindows() {
+ProgramWindows::ProgramWindows(platform::FileSystem& fileSystem) : fileSystem_(fileSystem) {
   InstallAccessibleRoles();
-  openWar_ = std::make_unique<TOpenWar>(info_, reselect_);
-  filmForm_ = std::make_unique<TFilmForm>(reselect_);
+  openWar_ = std::make_unique<TOpenWar>(info_, reselect_, fileSystem_);
+  filmForm_ = std::make_unique<TFilmForm>(reselect_, fileSystem_);
   filmForm_->setBrowser(openWar_.get(), [this] { return openWar_->controls().Listbox->currentFilePath(); });
   aboutform_ = std::make_unique<Taboutform>();
   ConnectSmallWindow(*openWar_, *aboutform_);
-  commands_ = std::make_unique<BrowserCommands>(*openWar_, *filmForm_, [this] { aboutform_->fbshowbig(); });
+  commands_ = std::make_unique<BrowserCommands>(*openWar_, *filmForm_, fileSystem_,
+                                                [this] { aboutform_->fbshowbig(); });
   openWar_->watchSecondaryWindow(filmForm_.get());
   openWar_->watchSecondaryWindow(aboutform_.get());
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/user_file_info.h"
+#include "platform/file_system.h"
 #include "ui/Fileman/reselect_request.h"
 
 namespace tarvik::ui {
@@ -15,9 +16,12 @@ class Taboutform;
 /// The program's three windows and the state they share, created in the program's
 /// order: the browser window (the main window), then the file manager and the small
 /// reusable window, both hidden. All three live until the program ends.
+///
+/// The one file system they all work in is handed in here, with its working directory
+/// and its volumes: the machine's own in the program, the in-memory one in tests.
 class ProgramWindows {
  public:
-  ProgramWindows();
+  explicit ProgramWindows(platform::FileSystem& fileSystem);
   ~ProgramWindows();
   ProgramWindows(const ProgramWindows&) = delete;
   ProgramWindows& operator=(const ProgramWindows&) = delete;
@@ -27,12 +31,14 @@ class ProgramWindows {
   Taboutform& SmallWindow() { return *aboutform_; }
   BrowserCommands& Commands() { return *commands_; }
   TUserFileInfo& UserFileInfo() { return info_; }
+  platform::FileSystem& FileSystem() { return fileSystem_; }
   ReselectRequest& Reselect() { return reselect_; }
 
   /// Shows the browser window at the centre of its screen and asks for the activation.
   void ShowMainWindow();
 
  private:
+  platform::FileSystem& fileSystem_;
   TUserFileInfo info_;
   ReselectRequest reselect_;
   std::unique_ptr<TOpenWar> openWar_;

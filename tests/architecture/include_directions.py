@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every #include points down the layers drawn in docs/architecture.md:
 ui, cli, thumbnailer -> examine, png -> minimap -> core -> platform. Prints each include
-that points the wrong way and exits 1 when there is one."""
+that points the wrong way and exits 1 when there is one, or when a folder it guards is
+missing (renamed or moved, its rule would lapse in silence)."""
 import pathlib
 import re
 import sys
@@ -16,10 +17,17 @@ RULES = {
     "src/examine": ("png/", "samples/", "cli/", "thumbnailer/", "ui/", "<Q"),
     "src/png": ("examine/", "samples/", "cli/", "thumbnailer/", "ui/"),
     "src/thumbnailer": ("cli/", "ui/"),
-    # The window folders never include each other; ui/program_windows.cpp joins them.
-    "src/ui/Openpud": ("ui/Abouttxt/",),
-    "src/ui/Abouttxt": ("ui/Openpud/",),
+    # The browser and the small window never include each other; ui/program_windows.cpp
+    # joins them. The browser drives the file manager (Openpud/commands.cpp), which knows
+    # neither of them; the controls know no window.
+    "src/ui/Openpud": ("ui/Abouttxt/", "ui/program_windows", "ui/open_war_access"),
+    "src/ui/Abouttxt": ("ui/Openpud/", "ui/Fileman/", "ui/program_windows", "ui/open_war_access"),
+    "src/ui/Fileman": ("ui/Openpud/", "ui/Abouttxt/", "ui/program_windows", "ui/open_war_access"),
+    "src/ui/controls": ("ui/Openpud/", "ui/Abouttxt/", "ui/Fileman/", "ui/program_windows",
+                        "ui/open_war_access"),
     "src/ui": ("cli/", "thumbnailer/"),
+    # The command line sees no window and no Qt.
+    "src/cli": ("ui/", "thumbnailer/", "samples/", "<Q"),
     "src/app": ("cli/", "thumbnailer/"),
     # The command line's pieces are its own: no one else includes them but their tests.
     "src/samples": ("cli/",),
@@ -50,14 +58,17 @@ def violations(root: pathlib.Path):
                         yield f"{relative}: includes {name} ({folder} must not include {prefix.lstrip('<')}...)"
 
 
+def missing_folders(root: pathlib.Path):
+    for folder in RULES:
+        if not (root / folder).is_dir() or not any((root / folder).rglob("*.cpp")):
+            yield f"{folder}: guarded, but missing or without sources (renamed? update RULES)"
+
+
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2])
-    found = list(violations(root))
+    found = list(missing_folders(root)) + list(violations(root))
     for line in found:
         print(line)
-    if not (root / "src" / "platform").is_dir():
-        print(f"no source tree at {root}")
-        return 1
     return 1 if found else 0
 
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "long_run_folder.h"
+#include "platform/desktop/desktop_file_system.h"
 #include "platform/desktop/message_box.h"
 #include "support/test_files.h"
 #include "ui/Abouttxt/about_form.h"
@@ -160,7 +161,8 @@ int Run(const Options& options, const fs::path& folder) {
   Tally tally;
   int listed = 0;
   {
-    tarvik::ui::ProgramWindows windows;
+    tarvik::desktop::DesktopFileSystem fileSystem;
+    tarvik::ui::ProgramWindows windows(fileSystem);
     windows.ShowMainWindow();
     if (!QTest::qWaitForWindowActive(&windows.Browser())) {
       std::fprintf(stderr, "the browser window did not become active\n");

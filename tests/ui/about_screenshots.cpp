@@ -21,6 +21,7 @@
 #include "support/reading.h"
 #include "ui/controls/accessible_roles.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/window_style.h"
 
 namespace {
@@ -47,8 +48,8 @@ std::unique_ptr<StandInBrowser> BrowserShowing(const fs::path& path) {
   browser->info.MapValid = true;
   browser->path = path.string();
   const tarvik::MinimapPictures& pictures = reading.listener.pictures;
-  browser->pictures = {tarvik::test::ToQImage(pictures.Combined), tarvik::test::ToQImage(pictures.Terrain),
-                       tarvik::test::ToQImage(pictures.Units)};
+  browser->pictures = {tarvik::ui::ToQImage(pictures.Combined), tarvik::ui::ToQImage(pictures.Terrain),
+                       tarvik::ui::ToQImage(pictures.Units)};
   return browser;
 }
 

@@ -33,15 +33,6 @@ std::unique_ptr<StandInBrowser> StandInBrowser::Copy() const {
 
 SmallWindowTest::~SmallWindowTest() { form_->close(); }
 
-QImage ToQImage(const Image& picture) {
-  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x) {
-      const Rgb colour = picture.Pixel(x, y);
-      image.setPixel(x, y, qRgb(colour.r, colour.g, colour.b));
-    }
-  return image;
-}
 
 QImage Filled(QSize size, QRgb colour) {
   QImage image(size, QImage::Format_RGB32);

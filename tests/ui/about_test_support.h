@@ -70,9 +70,6 @@ class SmallWindowTest : public ::testing::Test {
   StandInBrowser* browser_ = nullptr;
 };
 
-/// A core picture as a window picture.
-QImage ToQImage(const Image& picture);
-
 /// A picture of `size` in one colour.
 QImage Filled(QSize size, QRgb colour);
 

@@ -1,7 +1,5 @@
 #include "browser_invariant.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +13,7 @@
 #include <map>
 #include <random>
 #include <sstream>
-#include <tuple>
+#include <utility>
 
 #include "core/damage_reason.h"
 #include "core/user_file_reader.h"
@@ -33,6 +31,7 @@
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/filter_combo_box.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/controls/text_label.h"
 #include "ui/program_texts.h"
 #include "ui/program_windows.h"
@@ -41,15 +40,8 @@
 namespace tarvik::test {
 namespace {
 
-QString Shown(const std::string& raw) { return QFile::decodeName(QByteArray::fromStdString(raw)); }
 
 QString FileText(const std::string& text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
-
-QImage AsQImage(const Image& picture) {
-  const QImage view(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(), picture.Height(),
-                    picture.Width() * 3, QImage::Format_RGB888);
-  return view.convertToFormat(QImage::Format_RGB32);
-}
 
 // ---------------------------------------------------------------------------------------
 // What the checker expects of a file: its own reading, independent of the window.
@@ -69,9 +61,9 @@ class ReadingRecorder final : public TReadListener {
   void OnEra(const std::string& text) override { r_.era = FileText(text); }
   void OnDrawMinimap(const TMinimapRequest& request) override {
     const MinimapPictures pictures = RenderMinimap(request, info_);
-    r_.combined = AsQImage(pictures.Combined);
-    r_.terrain = AsQImage(pictures.Terrain);
-    r_.units = AsQImage(pictures.Units);
+    r_.combined = ui::ToQImage(pictures.Combined);
+    r_.terrain = ui::ToQImage(pictures.Terrain);
+    r_.units = ui::ToQImage(pictures.Units);
   }
   void OnVerdict(TReadResult verdict, const std::string& status) override {
     r_.verdict = verdict;
@@ -83,19 +75,21 @@ class ReadingRecorder final : public TReadListener {
   TUserFileInfo& info_;
 };
 
-// Readings by path, size and time of change: the file manager changes the sandbox.
+// Readings by path and bytes: the file manager changes the sandbox.
 class Readings {
  public:
+  explicit Readings(platform::MemoryFileSystem& files) : files_(files) {}
+
   const Reading& Of(const std::string& path) {
-    struct stat facts {};
-    if (::stat(path.c_str(), &facts) != 0) return missing_;
-    const auto key = std::make_tuple(path, facts.st_size, facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+    const platform::MemoryFileSystem::File* file = files_.Find(path);
+    if (!file) return missing_;
+    const auto key = std::make_pair(path, file->bytes);
     auto found = cache_.find(key);
     if (found != cache_.end()) return found->second;
     Reading reading;
     TUserFileInfo info;
     ReadingRecorder recorder(reading, info);
-    reading.verdict = ReadUserFile(path, info, recorder);
+    reading.verdict = ReadUserFile(path, info, recorder, files_);
     const bool damaged = reading.verdict == TReadResult::CorruptedScenario ||
                          reading.verdict == TReadResult::CorruptedSavegame;
     if (damaged) reading.damage = QString::fromUtf8(DamageReasonText(info.Damage));
@@ -103,8 +97,9 @@ class Readings {
   }
 
  private:
+  platform::MemoryFileSystem& files_;
   Reading missing_;
-  std::map<std::tuple<std::string, off_t, time_t, long>, Reading> cache_;
+  std::map<std::pair<std::string, std::vector<std::byte>>, Reading> cache_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -153,7 +148,7 @@ std::vector<std::byte> TextBytes(const std::string& text) {
   return bytes;
 }
 
-void FillSandbox(const TempDir& dir) {
+void FillSandbox(const MemoryFolder& dir) {
   dir.Write("alpha.pud", SeaScenarioWithRedUnit());
   dir.Write("beta.pud", samples::ScenarioBuilder(64, 1).Description("Caf\xE9 du port").FillTiles(0x0030).Build());
   dir.Write("broken.pud", samples::ScenarioBuilder(32, 0).Version(5).Build());
@@ -161,15 +156,16 @@ void FillSandbox(const TempDir& dir) {
   dir.Write("game.sav", samples::SavegameBuilder(32, 2).Description("Saved").Edition(159).Build());
   dir.Write("lost.sav", samples::SavegameBuilder(32, 0).Tileset(9).Build());
   dir.Write("notes.txt", TextBytes("notes"));
-  std::filesystem::create_directory(dir.Path() / kSubFolder);
+  dir.MakeFolder(kSubFolder);
   dir.Write(std::string(kSubFolder) + "/inner.pud", SeaScenarioWithRedUnit());
 }
 
 class Run {
  public:
-  Run() : workingDirectory_(dir_.Path()) {
+  Run() {
     FillSandbox(dir_);
-    windows_ = std::make_unique<ui::ProgramWindows>();
+    files_.SetWorkingDirectory(dir_.Path().string());
+    windows_ = std::make_unique<ui::ProgramWindows>(files_);
     windows_->Commands().setDocumentOpener([this](const std::string& path) {
       opened_.push_back(path);
       return desktop::OpenResult::Launched;
@@ -210,13 +206,13 @@ class Run {
                               std::size_t openedBefore);
 
   QtComplaints complaints_;
-  TempDir dir_;
-  ScopedWorkingDirectory workingDirectory_;
+  platform::MemoryFileSystem files_;
+  MemoryFolder dir_{files_, "/home/player/sandbox"};
   MessageRecorder messages_;
   std::unique_ptr<ui::ProgramWindows> windows_;
   std::vector<std::string> opened_;
   bool closed_ = false;
-  Readings readings_;
+  Readings readings_{files_};
 };
 
 std::string Run::Play(const Step& step, bool& goOn) {
@@ -318,7 +314,7 @@ void Run::Perform(const Step& step) {
       if (!edit->isVisible() || !edit->window()->isEnabled()) break;
       edit->setFocus(Qt::MouseFocusReason);
       edit->selectAll();
-      QTest::keyClicks(edit, Shown(step.text));
+      QTest::keyClicks(edit, ui::ShownName(step.text));
       break;
     }
     case Act::Filter:
@@ -387,7 +383,7 @@ std::string Run::Check() {
   // until the browser comes back and reads its file again.
   const bool typing = c.Filnam->isModified() && (Browser().focusWidget() == c.Filnam || filmUp || smallUp);
   if (!typing) {
-    const QString edit = row < 0 ? Shown(c.Listbox->mask()) : c.Listbox->displayNameAt(row);
+    const QString edit = row < 0 ? ui::ShownName(c.Listbox->mask()) : c.Listbox->displayNameAt(row);
     EXPECT_SAME("file-name edit", c.Filnam->text(), edit);
   }
   return row < 0 ? CheckNoFile() : CheckFile(c.Listbox->currentFilePath());
@@ -416,8 +412,8 @@ std::string Run::CheckNoFile() {
 std::string Run::CheckFile(const std::string& path) {
   const ui::BrowserControls& c = C();
   const TUserFileInfo& info = Browser().userFileInfo();
-  EXPECT_SAME("name label", c.Namlab->text(), ui::NameLabelText(Shown(path)));
-  EXPECT_SAME("name label's hint", c.Namlab->toolTip(), Shown(path));
+  EXPECT_SAME("name label", c.Namlab->text(), ui::NameLabelText(ui::ShownName(path)));
+  EXPECT_SAME("name label's hint", c.Namlab->toolTip(), ui::ShownName(path));
   EXPECT_SAME("the file last read", info.SelectedPath, path);
 
   const Reading& expected = readings_.Of(path);

@@ -93,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, DisplayChoiceTest,
 
 TEST_F(BrowserMinimapTest, WhileNoFinishedMinimapIsThereTheBoxesChangeNothingElse) {
   Click("sea.pud");
-  std::filesystem::create_directory(dir_.Path() / "sub");
-  C().Dirbox->setDirectory(dir_.File("sub"));  // hides the maps; nothing finished to show
+  C().Dirbox->setDirectory(dir_.MakeFolder("sub"));  // hides the maps; nothing finished to show
   ASSERT_TRUE(Window().userFileInfo().MapPending);
   SetTicked(C().Dispterr, false);
   EXPECT_FALSE(C().Allmap->isVisible());

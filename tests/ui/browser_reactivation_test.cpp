@@ -1,9 +1,6 @@
 // The browser becoming active again after one of the program's windows closed: it
 // re-reads its folder, selects the file the file manager named (or the one at the same
 // place when the current one is gone) and reads it.
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -11,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/unique_fd.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/bevel_panel.h"
 #include "ui/controls/file_list_box.h"
@@ -45,19 +41,19 @@ TEST_F(ReactivationTest, ClosingASecondaryWindowReadsTheCurrentFileAgain) {
   EXPECT_EQ(Window().userFileInfo().SelectedPath, dir_.File("m2.pud"));
   EXPECT_EQ(C().Listbox->currentFileName(), "m2.pud");
   EXPECT_EQ(QApplication::focusWidget(), C().Listbox);
-  EXPECT_FALSE(Reselect().ReselectPathSet);
-  EXPECT_EQ(Reselect().ReselectPath, dir_.File("m2.pud"));
+  EXPECT_FALSE(Reselect().reselectPathSet);
+  EXPECT_EQ(Reselect().reselectPath, dir_.File("m2.pud"));
 }
 
 TEST_F(ReactivationTest, SelectsTheFileTheFileManagerNamed) {
   Click("m1.pud");
-  std::filesystem::rename(dir_.Path() / "m4.pud", dir_.Path() / "renamed.pud");
-  Reselect().ReselectPath = dir_.File("renamed.pud");
-  Reselect().ReselectPathSet = true;
+  ASSERT_TRUE(files_.MoveFile(dir_.File("m4.pud"), dir_.File("renamed.pud")));
+  Reselect().reselectPath = dir_.File("renamed.pud");
+  Reselect().reselectPathSet = true;
   VisitSecondaryWindow();
   EXPECT_EQ(C().Listbox->currentFileName(), "renamed.pud");
   EXPECT_EQ(Window().userFileInfo().SelectedPath, dir_.File("renamed.pud"));
-  EXPECT_FALSE(Reselect().ReselectPathSet);
+  EXPECT_FALSE(Reselect().reselectPathSet);
 }
 
 struct DeletedCase {
@@ -69,7 +65,7 @@ class DeletedFileTest : public ReactivationTest, public ::testing::WithParamInte
 
 TEST_P(DeletedFileTest, TheFileAtTheSamePlaceIsChosenAndRead) {
   Click(GetParam().deleted);
-  std::filesystem::remove(dir_.Path() / GetParam().deleted);
+  files_.Vanish(dir_.File(GetParam().deleted));
   VisitSecondaryWindow();
   EXPECT_EQ(C().Listbox->count(), 4);
   EXPECT_EQ(C().Listbox->currentFileName(), GetParam().chosenAfter);
@@ -84,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Places, DeletedFileTest,
 
 TEST_F(ReactivationTest, WhenTheFolderEmptiedTheDisplayShowsTheFileIsGone) {
   Click("m1.pud");
-  for (const char* name : {"m1.pud", "m2.pud", "m3.pud", "m4.pud", "m5.pud"}) std::filesystem::remove(dir_.Path() / name);
+  for (const char* name : {"m1.pud", "m2.pud", "m3.pud", "m4.pud", "m5.pud"}) files_.Vanish(dir_.File(name));
   VisitSecondaryWindow();
   EXPECT_EQ(C().Listbox->count(), 0);
   EXPECT_FALSE(C().Allmap->isVisible());
@@ -100,8 +96,7 @@ TEST_F(ReactivationTest, AWarningBoxClosingDoesNotStartAnotherReading) {
   // The real box takes the activation and gives it back when it closes; the recorder
   // stands in for both, and the browser must not read (and warn) again.
   Click("m1.pud");
-  const platform::UniqueFd other(::open(dir_.File("m2.pud").c_str(), O_RDONLY));
-  ASSERT_EQ(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
+  files_.Find(dir_.File("m2.pud"))->lockedByAnotherProgram = true;
   messages_.Clear();
   Click("m2.pud");
   QDialog box;

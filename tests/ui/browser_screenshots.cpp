@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/desktop/desktop_file_system.h"
 #include "samples/sample_folder.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/accessible_roles.h"
@@ -103,7 +104,8 @@ int main(int argc, char* argv[]) {
   tarvik::ui::InstallAccessibleRoles();
   bool saved = true;
   {
-    tarvik::ui::ProgramWindows windows;
+    tarvik::desktop::DesktopFileSystem fileSystem;
+    tarvik::ui::ProgramWindows windows(fileSystem);
     tarvik::ui::TOpenWar& browser = windows.Browser();
     windows.ShowMainWindow();
     QTest::qWaitForWindowActive(&browser);

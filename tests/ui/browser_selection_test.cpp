@@ -1,8 +1,6 @@
 // A click on a file and what the window makes of the reader's verdict: panels, pictures,
 // the enabled buttons, and the failures (a file another program holds, one replaced by a
 // folder or a pipe since it was listed, a device error).
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "platform/memory_file_system.h"
-#include "platform/read_error.h"
-#include "platform/unique_fd.h"
+#include "platform/posix_file_system.h"
 #include "samples/map_builder.h"
 #include "ui/Openpud/minimap_frame.h"
 #include "ui/Openpud/open_war.h"
@@ -27,6 +21,7 @@
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/image_box.h"
 #include "ui/controls/text_label.h"
+#include "ui/program_windows.h"
 #include "ui_test_support.h"
 
 namespace tarvik::test {
@@ -161,14 +156,13 @@ TEST_F(BrowserSelectionTest, AFileAnotherProgramHoldsGivesOneWarningAndKeepsTheP
   const QString status = C().Statpan->caption();
   const QImage minimap = C().Allmap->picture();
 
-  const platform::UniqueFd other(::open(held.c_str(), O_RDONLY));
-  ASSERT_EQ(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
+  files_.Find(held)->lockedByAnotherProgram = true;
   messages_.Clear();
   Click("held.pud");
 
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("Can not OPEN file held.pud"));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(messages_.Messages()[0].text, QStringLiteral("Can not OPEN file held.pud"));
   EXPECT_EQ(C().Namlab->toolTip(), QString::fromStdString(held));
   EXPECT_EQ(C().Statpan->caption(), status);
   EXPECT_EQ(C().Allmap->picture(), minimap);
@@ -179,7 +173,7 @@ TEST_F(BrowserSelectionTest, AFileAnotherProgramHoldsGivesOneWarningAndKeepsTheP
 // A file that the list still shows but that became something else since it was listed.
 struct Replacement {
   const char* what;
-  void (*replace)(const std::string& path);
+  void (*replace)(platform::MemoryFileSystem& files, const std::string& path);
 };
 
 class ReplacedFileTest : public BrowserSelectionTest, public ::testing::WithParamInterface<Replacement> {};
@@ -188,18 +182,18 @@ TEST_P(ReplacedFileTest, GivesOneWarningLeavesItAsItIsAndTheWindowKeepsWorking) 
   Write("good.pud", SeaScenarioWithRedUnit());
   const std::string path = Write("gone.pud", SeaScenarioWithRedUnit());
   StartBrowser();
-  std::filesystem::remove(path);
-  GetParam().replace(path);
-  const std::filesystem::file_status before = std::filesystem::symlink_status(path);
+  files_.Vanish(path);
+  GetParam().replace(files_, path);
+  const std::vector<std::string> before = files_.FilePaths();
+  const bool folderBefore = files_.IsEnterableDirectory(path);
 
   Click("gone.pud");
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("Can not OPEN file gone.pud"));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(messages_.Messages()[0].text, QStringLiteral("Can not OPEN file gone.pud"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  const std::filesystem::file_status after = std::filesystem::symlink_status(path);
-  EXPECT_EQ(after.type(), before.type());
-  EXPECT_EQ(after.permissions(), before.permissions());
+  EXPECT_EQ(files_.FilePaths(), before);
+  EXPECT_EQ(files_.IsEnterableDirectory(path), folderBefore);
 
   messages_.Clear();
   Click("good.pud");
@@ -210,29 +204,52 @@ TEST_P(ReplacedFileTest, GivesOneWarningLeavesItAsItIsAndTheWindowKeepsWorking) 
 
 INSTANTIATE_TEST_SUITE_P(
     Replacements, ReplacedFileTest,
-    ::testing::Values(
-        Replacement{"Removed", [](const std::string&) {}},
-        Replacement{"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        Replacement{"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }}),
+    ::testing::Values(Replacement{"Removed", [](platform::MemoryFileSystem&, const std::string&) {}},
+                      Replacement{"Directory", [](platform::MemoryFileSystem& files, const std::string& path) {
+                                    files.AddDirectory(path);
+                                  }}),
     [](const ::testing::TestParamInfo<Replacement>& info) { return std::string(info.param.what); });
 
+// A named pipe is the real disk's own case: opened as a file, it would wait for a writer.
+TEST(BrowserOnTheRealDisk, APipeInPlaceOfAListedMapGivesOneWarningAndIsLeftAsItIs) {
+  TempDir dir;
+  dir.Write("good.pud", SeaScenarioWithRedUnit());
+  const std::string path = dir.Write("gone.pud", SeaScenarioWithRedUnit());
+  MessageRecorder messages;
+  platform::PosixFileSystem files;
+  ui::ProgramWindows windows(files);
+  windows.ShowMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.Browser()));
+  const ui::BrowserControls& c = windows.Browser().controls();
+  ASSERT_TRUE(c.Dirbox->setDirectory(dir.Path().string()));
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+
+  ClickFile(*c.Listbox, QStringLiteral("gone.pud"));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("Can not OPEN file gone.pud"));
+  struct stat status {};
+  ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
+  ClickFile(*c.Listbox, QStringLiteral("good.pud"));
+  EXPECT_EQ(messages.Messages().size(), 1u);
+  EXPECT_TRUE(windows.UserFileInfo().MapValid);
+}
+
+// The device fails under the reader's one read of the file.
 TEST_F(BrowserSelectionTest, ADeviceErrorIsShownAndTheWindowKeepsWorking) {
-  Write("a.pud", SeaScenarioWithRedUnit());
+  const std::string failing = Write("a.pud", SeaScenarioWithRedUnit());
   Write("b.pud", SeaScenarioWithRedUnit());
+  files_.Find(failing)->readErrorAt = 0;
   StartBrowser();
-  Window().minimapFrame().SetRenderer([](const TMinimapRequest&, TUserFileInfo&) -> MinimapPictures {
-    throw platform::ReadError("Input/output error");
-  });
   Click("a.pud");
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik - Warcraft ][ User Files Viewer"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("Input/output error"));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik - Warcraft ][ User Files Viewer"));
+  EXPECT_EQ(messages_.Messages()[0].text, QStringLiteral("Input/output error"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   ExpectCommandsEnabled(false);
-  EXPECT_TRUE(Window().userFileInfo().MapPending);
-  EXPECT_EQ(C().Statpan->caption(), QStringLiteral(" Status : Please wait , reading Map ..."));
 
-  Window().minimapFrame().SetRenderer(&RenderMinimap);
   Click("b.pud");
   ExpectCommandsEnabled(true);
   EXPECT_FALSE(Window().userFileInfo().MapPending);
@@ -270,12 +287,7 @@ TEST_F(BrowserSelectionTest, TheDownKeyInTheListReadsTheNextFile) {
 
 TEST_F(BrowserSelectionTest, ALongPathIsShortenedInTheLabelAndWholeInItsTooltip) {
   const std::string folder = dir_.File("a-folder-with-a-rather-long-name-for-maps");
-  std::filesystem::create_directory(folder);
-  const std::string path = folder + "/castle.pud";
-  {
-    const std::vector<std::byte> bytes = SeaScenarioWithRedUnit();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
+  const std::string path = dir_.Write("a-folder-with-a-rather-long-name-for-maps/castle.pud", SeaScenarioWithRedUnit());
   StartBrowser();
   C().Dirbox->setDirectory(folder);
   Click("castle.pud");

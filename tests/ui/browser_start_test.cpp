@@ -36,7 +36,7 @@ class BrowserStartTest : public BrowserTest {
   void SetUp() override {
     Write("first.pud", SeaScenarioWithRedUnit());
     Write("second.pud", SeaScenarioWithRedUnit());
-    std::filesystem::create_directory(dir_.Path() / "more");
+    dir_.MakeFolder("more");
     StartBrowser();
   }
 

@@ -44,8 +44,8 @@ TEST_F(TypedNameTest, EnterOnAMissingNameWarnsWithACapitalN) {
   Type(QStringLiteral("gamma.pud"));
   QTest::keyClick(C().Filnam, Qt::Key_Return);
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("File gamma.pud does Not Exist !"));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(messages_.Messages()[0].text, QStringLiteral("File gamma.pud does Not Exist !"));
   EXPECT_EQ(C().Listbox->currentRow(), -1);
 }
 
@@ -59,7 +59,7 @@ TEST_F(TypedNameTest, TabbingAwayFromTheMaskWarnsAndKeepsTheFocus) {
   ASSERT_EQ(C().Filnam->text(), QStringLiteral("*.pud;*.sav"));
   QTest::keyClick(C().Filnam, Qt::Key_Tab);  // on to "More Info"
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Text, QStringLiteral("File *.pud;*.sav does not Exist !"));
+  EXPECT_EQ(messages_.Messages()[0].text, QStringLiteral("File *.pud;*.sav does not Exist !"));
   EXPECT_EQ(QApplication::focusWidget(), C().Filnam);
 }
 
@@ -82,7 +82,6 @@ TEST_F(TypedNameTest, LeavingTheEditOnAnExistingNameReadsIt) {
 }
 
 TEST_F(TypedNameTest, APathTakesTheListsIntoItsFolder) {
-  std::filesystem::create_directory(dir_.Path() / "other");
   const std::string elsewhere = dir_.File("other/delta.pud");
   dir_.Write("other/delta.pud", SeaScenarioWithRedUnit());
   C().Filnam->setText(QString::fromStdString(elsewhere));  // pasted: slashes cannot be typed

@@ -184,7 +184,7 @@ TEST_F(CommandsTest, AFileThatWentAwayIsNoFileToActOn) {
   QTest::keyClick(&List(), Qt::Key_Delete, Qt::ShiftModifier);
   CloseOpened();
   ASSERT_EQ(List().currentFileName(), "b.pud");
-  std::filesystem::remove(dir_.File("b.pud"));
+  files_.Vanish(dir_.File("b.pud"));
   for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Return}) QTest::keyClick(&List(), key);
   QTest::keyClick(&List(), Qt::Key_C, Qt::ControlModifier);
   ExpectNothingOpened();
@@ -204,7 +204,7 @@ TEST_F(CommandsTest, TheCharacterOfACtrlCombinationNeverReachesTheList) {
     EXPECT_EQ(List().currentFileName(), "a.pud");
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("left alone")) << "Qt's list copies the name";
     CloseOpened();
-    std::filesystem::remove(dir_.File("a.pud"));
+    files_.Vanish(dir_.File("a.pud"));
   }
 }
 
@@ -222,7 +222,7 @@ TEST_F(CommandsTest, AfterACtrlCommandTheNextLetterStillFindsItsFile) {
   Click("a.pud");
   QTest::keyClick(&List(), Qt::Key_C, Qt::ControlModifier);
   CloseOpened();
-  std::filesystem::remove(dir_.File("a.pud"));  // the key-down finds no file to act on
+  files_.Vanish(dir_.File("a.pud"));  // the key-down finds no file to act on
   QTest::keyClick(&List(), Qt::Key_C);
   EXPECT_EQ(List().currentFileName(), "c.pud");
 }
@@ -333,8 +333,8 @@ TEST_P(OpenTest, OnlyAMissingAssociationIsReported) {
     return;
   }
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_EQ(messages_.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(messages_.Messages()[0].Text, QString::fromUtf8(GetParam().message));
+  EXPECT_EQ(messages_.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(messages_.Messages()[0].text, QString::fromUtf8(GetParam().message));
   EXPECT_EQ(List().currentFileName(), GetParam().name);
 }
 
@@ -351,26 +351,25 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- start at a path ------------------------------------------------------------------
 
 /// A folder "maps" with three maps, a text file and a subfolder, and an empty folder
-/// "here" beside it; returns "here", where the program is started.
-std::filesystem::path WriteMapsBesideStart(const TempDir& dir) {
-  std::filesystem::create_directories(dir.Path() / "maps" / "old");
-  std::filesystem::create_directories(dir.Path() / "here");
-  for (const char* name : {"maps/a.pud", "maps/b.pud", "maps/notes.txt", "maps/\xe9t\xe9.pud"})
-    dir.Write(name, SeaScenarioWithRedUnit());
-  return dir.Path() / "here";
-}
-
+/// "here" beside it, the working directory, where the program is started.
 class StartPathTest : public ::testing::Test {
  protected:
+  StartPathTest() {
+    dir_.MakeFolder("maps/old");
+    for (const char* name : {"maps/a.pud", "maps/b.pud", "maps/notes.txt", "maps/\xe9t\xe9.pud"})
+      dir_.Write(name, SeaScenarioWithRedUnit());
+    files_.SetWorkingDirectory(dir_.File("here"));
+    windows_ = std::make_unique<ui::ProgramWindows>(files_);
+  }
 
-  ui::TOpenWar& Window() { return windows_.Browser(); }
+  ui::TOpenWar& Window() { return windows_->Browser(); }
   const ui::BrowserControls& C() { return Window().controls(); }
   std::string Maps() const { return (dir_.Path() / "maps").string(); }
 
-  TempDir dir_;
+  platform::MemoryFileSystem files_;
+  MemoryFolder dir_{files_, "/home/player"};
   MessageRecorder messages_;
-  ScopedWorkingDirectory workingDirectory_{WriteMapsBesideStart(dir_)};
-  ui::ProgramWindows windows_;
+  std::unique_ptr<ui::ProgramWindows> windows_;
 };
 
 struct FileStartCase {
@@ -390,7 +389,7 @@ TEST_P(FileStartTest, TheFileIsSelectedAndRead) {
   EXPECT_TRUE(C().Open->isEnabled());
   EXPECT_TRUE(messages_.Messages().empty());
 
-  windows_.ShowMainWindow();
+  windows_->ShowMainWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
   QTest::qWait(0);
   EXPECT_EQ(C().Listbox->currentFileName(), GetParam().name);

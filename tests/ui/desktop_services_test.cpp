@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "platform/desktop/beep.h"
+#include "platform/desktop/desktop_file_system.h"
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/message_box.h"
 #include "platform/desktop/mounted_volumes.h"
@@ -26,8 +27,8 @@ TEST(MessageBoxHook, GetsCaptionAndTextWithCarriageReturnsAsLineBreaks) {
   test::MessageRecorder recorder;
   ShowMessageBox(QStringLiteral("Tarvik Warning !"), QStringLiteral("one\r\rtwo"));
   ASSERT_EQ(recorder.Messages().size(), 1u);
-  EXPECT_EQ(recorder.Messages()[0].Caption, QStringLiteral("Tarvik Warning !"));
-  EXPECT_EQ(recorder.Messages()[0].Text, QStringLiteral("one\n\ntwo"));
+  EXPECT_EQ(recorder.Messages()[0].caption, QStringLiteral("Tarvik Warning !"));
+  EXPECT_EQ(recorder.Messages()[0].text, QStringLiteral("one\n\ntwo"));
 }
 
 TEST(BeepHook, CountsBeepsAndGivesBackThePreviousHandler) {
@@ -69,7 +70,8 @@ TEST(MountedVolumes, LeavesOutTheKernelsAndMemoryFileSystems) {
 }
 
 TEST(MountedVolumes, OffersTheRootAtLeast) {
-  const std::vector<std::string> roots = MountedVolumeRoots();
+  DesktopFileSystem fileSystem;
+  const std::vector<std::string> roots = fileSystem.VolumeRoots();
   EXPECT_NE(std::find(roots.begin(), roots.end(), "/"), roots.end());
 }
 

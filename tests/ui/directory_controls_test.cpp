@@ -22,8 +22,6 @@ class DirectoryListTest : public ::testing::Test {
   DirectoryListTest() {
     for (const char* folder : {"b", "A", "c"}) fs_.AddDirectory(maps_ + "/" + folder);
     fs_.AddFile(maps_ + "/x.pud", {std::byte{0}});
-    files_.setFileSystem(fs_);
-    dirs_.setFileSystem(fs_);
     QPixmap open(16, 16), closed(16, 16);
     open.fill(Qt::yellow), closed.fill(Qt::darkYellow);
     openKey_ = open.cacheKey(), closedKey_ = closed.cacheKey();
@@ -46,8 +44,8 @@ class DirectoryListTest : public ::testing::Test {
   platform::MemoryFileSystem fs_;
   const std::string maps_ = "/games/maps";
   qint64 openKey_ = 0, closedKey_ = 0;
-  FileListBox files_;
-  DirectoryListBox dirs_;
+  FileListBox files_{fs_};
+  DirectoryListBox dirs_{fs_};
 };
 
 TEST_F(DirectoryListTest, ShowsThePathFromTheRootThenTheSubdirectoriesIndented) {
@@ -161,10 +159,11 @@ TEST_F(DriveSelectorTest, ChoosingADriveMovesTheDirectoryToItsRootFirst) {
 }
 
 TEST(FilterSelector, ChoosingAFilterSetsTheMaskBeforeItReports) {
-  test::TempDir dir;
+  platform::MemoryFileSystem fs;
+  test::MemoryFolder dir(fs, "/games/maps");
   dir.Write("a.pud", {std::byte{0}});
   dir.Write("b.sav", {std::byte{0}});
-  FileListBox files;
+  FileListBox files(fs);
   FilterComboBox filters;
   filters.setFileList(&files);
   filters.setFilters({{QStringLiteral("Warcraft II User Files"), "*.pud;*.sav"},

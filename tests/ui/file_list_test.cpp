@@ -1,7 +1,5 @@
 // The file list: mask, attribute filter, sorting, raw names, whole names in tooltips, the
-// linked edit, and what counts as the user's click.
-#include <sys/xattr.h>
-
+// linked edit, and what counts as the user's click; on the in-memory file system.
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
@@ -17,8 +15,10 @@
 #include <functional>
 
 #include "platform/file_attributes.h"
+#include "platform/memory_file_system.h"
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/file_mask.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui_test_support.h"
 
 namespace tarvik::ui {
@@ -68,13 +68,14 @@ class FileListTest : public ::testing::Test {
     return names;
   }
 
-  test::TempDir dir_;
+  platform::MemoryFileSystem fs_;
+  test::MemoryFolder dir_{fs_, "/games/maps"};
   QLineEdit edit_;
-  FileListBox list_;
+  FileListBox list_{fs_};
 };
 
 TEST_F(FileListTest, ListsMatchingFilesSortedWithoutRegardToCaseAndNoFolders) {
-  std::filesystem::create_directory(dir_.Path() / "folder.pud");
+  dir_.MakeFolder("folder.pud");
   Fill({"b.pud", "A.PUD", "c.sav", "notes.txt", "a2.pud"});
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A.PUD", "a2.pud", "b.pud", "c.sav"}));
 }
@@ -98,10 +99,7 @@ TEST_F(FileListTest, KeepsNamesThatAreNotUtf8ByteForByte) {
 
 TEST_F(FileListTest, LeavesOutHiddenFilesUnlessTheFilterHoldsHidden) {
   Fill({"seen.pud", "hidden.pud"});
-  const std::string dosAttributes = "0x22";  // hidden and archive
-  if (::setxattr(dir_.File("hidden.pud").c_str(), "user.DOSATTRIB", dosAttributes.data(),
-                 dosAttributes.size(), 0) != 0)
-    GTEST_SKIP() << "no extended attributes on the temporary folder's file system";
+  fs_.Find(dir_.File("hidden.pud"))->attributes = platform::attr::kHidden | platform::attr::kArchive;
   list_.setAttributeFilter(platform::attr::kArchive | platform::attr::kReadOnly);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"seen.pud"}));
   list_.setAttributeFilter(kAllAttributes);
@@ -127,7 +125,7 @@ TEST_F(FileListTest, TooltipAndAccessibleDescriptionGiveTheWholeNameTheListCuts)
   QAccessibleInterface* accessibleList = QAccessible::queryAccessibleInterface(&list_);
   ASSERT_NE(accessibleList, nullptr);
   for (const std::string& name : {longName, latin1}) {
-    const QString whole = QFile::decodeName(QByteArray::fromStdString(name));
+    const QString whole = ShownName(name);
     int row = 0;
     while (row < list_.count() && list_.displayNameAt(row) != whole) ++row;
     ASSERT_LT(row, list_.count()) << name;

@@ -6,11 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "platform/desktop/beep.h"
 #include "ui/Fileman/film_form.h"
@@ -27,7 +23,7 @@ class FilmFromBrowserTest : public BrowserTest {
  protected:
   void SetUp() override {
     for (const char* name : {"a.pud", "b.pud", "c.pud"}) Write(name, SeaScenarioWithRedUnit());
-    std::filesystem::create_directory(dir_.Path() / "backup");
+    dir_.MakeFolder("backup");
     StartBrowser();
   }
 
@@ -47,7 +43,7 @@ class FilmFromBrowserTest : public BrowserTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     QTest::qWait(0);
     EXPECT_TRUE(Window().isEnabled());
-    EXPECT_FALSE(Windows().Reselect().ReselectPathSet);
+    EXPECT_FALSE(Windows().Reselect().reselectPathSet);
   }
   std::string Current() { return C().Listbox->currentFileName(); }
   std::string ReadFile() { return Window().userFileInfo().SelectedPath; }
@@ -71,7 +67,7 @@ TEST_F(FilmFromBrowserTest, AfterACopyTheOriginalStaysSelected) {
   Shown();
   QTest::keyClicks(F().namedit, QStringLiteral("a0.pud"));  // listed before b.pud
   Finish(F().okbut);
-  EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "a0.pud"));
+  EXPECT_TRUE(files_.FileExists(dir_.File("a0.pud")));
   EXPECT_EQ(Current(), "b.pud");
   EXPECT_EQ(ReadFile(), dir_.File("b.pud"));
 }
@@ -108,20 +104,20 @@ TEST_F(FilmFromBrowserTest, AfterAMoveTheFileInItsPlaceIsSelected) {
   Shown();
   ASSERT_TRUE(F().dirbox->setDirectory(dir_.File("backup")));
   Finish(F().okbut);
-  EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "backup/a.pud"));
+  EXPECT_TRUE(files_.FileExists(dir_.File("backup/a.pud")));
   EXPECT_EQ(Current(), "b.pud");
   EXPECT_EQ(C().Listbox->directory(), dir_.Path().string());
 }
 
 TEST_F(FilmFromBrowserTest, AMoveThatStopsAtTheDeleteKeepsTheFileSelected) {
-  ::chmod(dir_.File("b.pud").c_str(), 0444);
+  files_.Find(dir_.File("b.pud"))->attributes |= platform::attr::kReadOnly;
   Click("b.pud");
   Film().MoveF(dir_.File("b.pud"));
   Shown();
   ASSERT_TRUE(F().dirbox->setDirectory(dir_.File("backup")));
   Finish(F().okbut);
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_TRUE(messages_.Messages()[0].Text.startsWith(QStringLiteral("Could not MOVE ->D  b.pud")));
+  EXPECT_TRUE(messages_.Messages()[0].text.startsWith(QStringLiteral("Could not MOVE ->D  b.pud")));
   EXPECT_EQ(Current(), "b.pud");
 }
 

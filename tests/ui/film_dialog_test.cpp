@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "film_test_support.h"
 #include "platform/real_files.h"
 #include "ui/controls/directory_list_box.h"
@@ -114,7 +112,7 @@ TEST_F(FilmFormTest, TheWarningSignIsDrawnAndNamed) {
 TEST_F(FilmFormTest, CopyProposesTheNameWithBakAndTheSpecialButtonForADirectory) {
   for (const auto& [name, proposal] : {std::pair{"CASTLE.PUD", "CASTLE.bak"}, std::pair{"README", "README.bak"},
                                        std::pair{"A.B.PUD", "A.B.bak"}}) {
-    Form().CopyF(dir_.File(name));
+    Form().CopyF(File(name));
     EXPECT_EQ(Edit(), proposal);
     EXPECT_EQ(C().namedit->selectedText(), QString::fromLatin1(proposal));  // typing replaces it
     EXPECT_EQ(C().spbut->text(), QStringLiteral("Directory ..."));
@@ -138,21 +136,21 @@ TEST_F(FilmFormTest, MovingAFileInTheRootShowsTheRootOnBothLines) {
 }
 
 TEST_F(FilmFormTest, ChoosingAnotherDirectoryInMoveModeRewritesTheLastLine) {
-  std::filesystem::create_directory(dir_.Path() / "backup");
+  MakeFolder("backup");
   Form().MoveF(castle_);
-  ChooseDirectory(dir_.File("backup"));
-  EXPECT_EQ(Label(), "MOVE  File  CASTLE.PUD\r\rfrom " + Folder() + "\r\rto " + dir_.File("backup"));
+  ChooseDirectory(File("backup"));
+  EXPECT_EQ(Label(), "MOVE  File  CASTLE.PUD\r\rfrom " + Folder() + "\r\rto " + File("backup"));
 }
 
 // After Special the label shows both paths, the source cut at 40 characters and the
 // target at 37, and follows every change of the name or the directory.
 TEST_F(FilmFormTest, SpecialInMoveModeAsksForANameAndShortensThePaths) {
-  std::filesystem::create_directories(dir_.Path() / "MAPS/CAMPAIGN/HUMAN");
+  MakeFolder("MAPS/CAMPAIGN/HUMAN");
   const std::string source = Write("MAPS/CAMPAIGN/HUMAN/ISLANDS.PUD", PatternBytes(10));
   Form().MoveF(source);
   ClickSpecial();
   const std::string folder = Folder();
-  ASSERT_EQ(folder.size(), 23u) << "the expected texts assume the usual temporary folder";
+  ASSERT_EQ(folder.size(), 23u) << "the expected texts assume a folder of 23 characters";
   EXPECT_FALSE(C().spbut->isVisible());
   EXPECT_TRUE(Form().request().ExtendedTarget);
   EXPECT_EQ(Form().size(), QSize(342, 235));
@@ -224,8 +222,8 @@ TEST_F(FilmFormTest, EnterInTheEditCarriesTheRequestOut) {
   QTest::keyClick(C().namedit, Qt::Key_Return);
   EXPECT_FALSE(Form().isVisible());
   EXPECT_EQ(beeps_, 1);
-  EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "NEW.PUD"));
-  EXPECT_FALSE(std::filesystem::exists(castle_));
+  EXPECT_TRUE(Files().FileExists(File("NEW.PUD")));
+  EXPECT_FALSE(Files().FileExists(castle_));
 }
 
 // There is no default button: Enter clicks the focused button, and elsewhere does nothing.
@@ -240,7 +238,7 @@ TEST_F(FilmFormTest, EnterClicksOnlyAFocusedButton) {
   ASSERT_EQ(Form().focusWidget(), C().okbut);
   QTest::keyClick(C().okbut, Qt::Key_Return);
   EXPECT_FALSE(Form().isVisible());
-  EXPECT_FALSE(std::filesystem::exists(castle_));
+  EXPECT_FALSE(Files().FileExists(castle_));
 }
 
 TEST_F(FilmFormTest, EscapeDoesNothing) {
@@ -250,21 +248,21 @@ TEST_F(FilmFormTest, EscapeDoesNothing) {
   QTest::keyClick(&Form(), Qt::Key_Escape);
   EXPECT_TRUE(Form().isVisible());
   EXPECT_FALSE(browser_.isEnabled());
-  EXPECT_EQ(reselect_.ReselectPath, "/elsewhere");
-  EXPECT_FALSE(reselect_.ReselectPathSet);
-  EXPECT_EQ(FolderState(dir_.Path()).size(), 1u);
+  EXPECT_EQ(reselect_.reselectPath, "/elsewhere");
+  EXPECT_FALSE(reselect_.reselectPathSet);
+  EXPECT_EQ(State().size(), 1u);
 }
 
 // Cancel after changing the check boxes changes nothing; the browser keeps its selection.
 TEST_F(FilmFormTest, CancelChangesNothingAndHandsBackTheSelection) {
-  const auto before = FolderState(dir_.Path());
+  const auto before = State();
   selection_ = castle_;
   Form().Atrib(castle_);
   for (QCheckBox* box : {C().hd, C().ro, C().sy, C().ar}) QTest::mouseClick(box, Qt::LeftButton);
   ClickCancel();
-  EXPECT_EQ(FolderState(dir_.Path()), before);
-  EXPECT_EQ(reselect_.ReselectPath, castle_);
-  EXPECT_TRUE(reselect_.ReselectPathSet);
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(reselect_.reselectPath, castle_);
+  EXPECT_TRUE(reselect_.reselectPathSet);
   EXPECT_TRUE(browser_.isEnabled());
   EXPECT_EQ(beeps_, 0);
   EXPECT_TRUE(messages_.Messages().empty());
@@ -276,22 +274,22 @@ TEST_F(FilmFormTest, TheCloseBoxLeavesTheReselectionAsItWas) {
   Form().close();
   EXPECT_FALSE(Form().isVisible());
   EXPECT_TRUE(browser_.isEnabled());
-  EXPECT_EQ(reselect_.ReselectPath, "/elsewhere");
-  EXPECT_FALSE(reselect_.ReselectPathSet);
-  EXPECT_TRUE(std::filesystem::exists(castle_));
+  EXPECT_EQ(reselect_.reselectPath, "/elsewhere");
+  EXPECT_FALSE(reselect_.reselectPathSet);
+  EXPECT_TRUE(Files().FileExists(castle_));
 }
 
 TEST_F(FilmFormTest, OkCarriesOutOnceAndClosesAlsoAfterAFailure) {
   Write("CASTLE.bak", PatternBytes(5, 9));
-  const auto before = FolderState(dir_.Path());
+  const auto before = State();
   Form().CopyF(castle_);
   ClickOk();
   EXPECT_FALSE(Form().isVisible());
   EXPECT_TRUE(browser_.isEnabled());
-  EXPECT_TRUE(reselect_.ReselectPathSet);
-  EXPECT_EQ(reselect_.ReselectPath, castle_);
+  EXPECT_TRUE(reselect_.reselectPathSet);
+  EXPECT_EQ(reselect_.reselectPath, castle_);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Could not COPY  CASTLE.PUD  to  CASTLE.bak"});
-  EXPECT_EQ(FolderState(dir_.Path()), before);
+  EXPECT_EQ(State(), before);
 
   Form().doit();  // a late second OK finds no request
   EXPECT_EQ(messages_.Messages().size(), 1u);

@@ -68,18 +68,18 @@ class FilmOperationsTest : public ::testing::Test {
 
 TEST_F(FilmOperationsTest, DeleteRemovesTheFileAndBeeps) {
   const FilmOutcome outcome = Run(FilmMode::Delete, "/maps/A.PUD");
-  EXPECT_TRUE(outcome.Beep);
-  EXPECT_EQ(outcome.Warning, "");
+  EXPECT_TRUE(outcome.beep);
+  EXPECT_EQ(outcome.warning, "");
   EXPECT_FALSE(fs_.FileExists("/maps/A.PUD"));
-  EXPECT_EQ(outcome.ReselectPath, "/maps/A.PUD");  // gone: the browser takes its neighbour
+  EXPECT_EQ(outcome.reselectPath, "/maps/A.PUD");  // gone: the browser takes its neighbour
 }
 
 TEST_F(FilmOperationsTest, DeleteOfAReadOnlyFileIsRefused) {
   fs_.Find("/maps/A.PUD")->attributes = attr::kReadOnly | attr::kArchive;
   const auto before = State();
   const FilmOutcome outcome = Run(FilmMode::Delete, "/maps/A.PUD");
-  EXPECT_FALSE(outcome.Beep);
-  EXPECT_EQ(outcome.Warning, "Could not DELETE A.PUD");
+  EXPECT_FALSE(outcome.beep);
+  EXPECT_EQ(outcome.warning, "Could not DELETE A.PUD");
   EXPECT_EQ(State(), before);
 }
 
@@ -95,10 +95,10 @@ TEST_F(FilmOperationsTest, PlainCopyResolvesTheTypedPathFromTheSourceDirectory) 
   };
   for (const auto& c : cases) {
     const FilmOutcome outcome = Run(FilmMode::Copy, "/maps/A.PUD", Typed(c.typed));
-    EXPECT_TRUE(outcome.Beep) << c.typed;
+    EXPECT_TRUE(outcome.beep) << c.typed;
     ASSERT_NE(fs_.Find(c.made), nullptr) << c.typed;
     EXPECT_EQ(fs_.Find(c.made)->bytes, fs_.Find("/maps/A.PUD")->bytes) << c.typed;
-    EXPECT_EQ(outcome.ReselectPath, "/maps/A.PUD");
+    EXPECT_EQ(outcome.reselectPath, "/maps/A.PUD");
   }
 }
 
@@ -111,8 +111,8 @@ TEST_F(FilmOperationsTest, PlainCopyRefusalsChangeNothing) {
   const auto before = State();
   for (const char* text : typed) {
     const FilmOutcome outcome = Run(FilmMode::Copy, "/maps/A.PUD", Typed(text));
-    EXPECT_FALSE(outcome.Beep) << text;
-    EXPECT_EQ(outcome.Warning, std::string("Could not COPY  A.PUD  to  ") + text);
+    EXPECT_FALSE(outcome.beep) << text;
+    EXPECT_EQ(outcome.warning, std::string("Could not COPY  A.PUD  to  ") + text);
     EXPECT_EQ(State(), before) << text;
   }
 }
@@ -120,31 +120,31 @@ TEST_F(FilmOperationsTest, PlainCopyRefusalsChangeNothing) {
 TEST_F(FilmOperationsTest, ExtendedCopyOntoItselfNamesThePathTwice) {
   const auto before = State();
   const FilmOutcome outcome = RunExtended(FilmMode::Copy, "/maps/A.PUD", InDirectory("/maps", "A.PUD"));
-  EXPECT_EQ(outcome.Warning, "Could not COPY \r\r/maps/A.PUD\r\rto /maps/A.PUD");
+  EXPECT_EQ(outcome.warning, "Could not COPY \r\r/maps/A.PUD\r\rto /maps/A.PUD");
   EXPECT_EQ(State(), before);
 }
 
 TEST_F(FilmOperationsTest, ExtendedCopyIntoTheRootJoinsWithOneSeparator) {
   fs_.AddFile("/maps/R.PUD", Bytes(10, 3));
   const FilmOutcome outcome = RunExtended(FilmMode::Copy, "/maps/R.PUD", InDirectory("/", "R.PUD"));
-  EXPECT_TRUE(outcome.Beep);
+  EXPECT_TRUE(outcome.beep);
   EXPECT_TRUE(fs_.FileExists("/R.PUD"));
 }
 
 TEST_F(FilmOperationsTest, CopyOntoAFullDiskLeavesNothingBehind) {
   fs_.FillDiskAfter(600);  // 500 bytes in use; a copy of 300 does not fit
   const auto before = State();
-  EXPECT_EQ(Run(FilmMode::Copy, "/maps/A.PUD", Typed("A.bak")).Warning, "Could not COPY  A.PUD  to  A.bak");
+  EXPECT_EQ(Run(FilmMode::Copy, "/maps/A.PUD", Typed("A.bak")).warning, "Could not COPY  A.PUD  to  A.bak");
   const FilmOutcome moved = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
-  EXPECT_EQ(moved.Warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /backup");
+  EXPECT_EQ(moved.warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /backup");
   EXPECT_EQ(State(), before);
 }
 
 TEST_F(FilmOperationsTest, CopyAndMoveOfAFileLockedByAnotherProgramChangeNothing) {
   fs_.Find("/maps/A.PUD")->lockedByAnotherProgram = true;
   const auto before = State();
-  EXPECT_FALSE(Run(FilmMode::Copy, "/maps/A.PUD", Typed("A.bak")).Beep);
-  EXPECT_EQ(Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup")).Warning,
+  EXPECT_FALSE(Run(FilmMode::Copy, "/maps/A.PUD", Typed("A.bak")).beep);
+  EXPECT_EQ(Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup")).warning,
             "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /backup");
   EXPECT_EQ(State(), before);
 }
@@ -152,15 +152,15 @@ TEST_F(FilmOperationsTest, CopyAndMoveOfAFileLockedByAnotherProgramChangeNothing
 TEST_F(FilmOperationsTest, AMoveWhoseSourceVanishesMakesNoTarget) {
   fs_.Find("/maps/A.PUD")->vanishesOnOpen = true;
   const FilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
-  EXPECT_EQ(outcome.Warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /backup");
+  EXPECT_EQ(outcome.warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /backup");
   EXPECT_FALSE(fs_.FileExists("/backup/A.PUD"));
 }
 
 TEST_F(FilmOperationsTest, RenameKeepsTheFileInItsDirectoryAndReselectsTheNewName) {
   const auto bytes = fs_.Find("/maps/A.PUD")->bytes;
   const FilmOutcome outcome = Run(FilmMode::Rename, "/maps/A.PUD", Typed("NEW.PUD"));
-  EXPECT_TRUE(outcome.Beep);
-  EXPECT_EQ(outcome.ReselectPath, "/maps/NEW.PUD");
+  EXPECT_TRUE(outcome.beep);
+  EXPECT_EQ(outcome.reselectPath, "/maps/NEW.PUD");
   EXPECT_FALSE(fs_.FileExists("/maps/A.PUD"));
   EXPECT_EQ(fs_.Find("/maps/NEW.PUD")->bytes, bytes);
 }
@@ -172,9 +172,9 @@ TEST_F(FilmOperationsTest, RenameRefusalsChangeNothing) {
   const auto before = State();
   for (const char* name : names) {
     const FilmOutcome outcome = Run(FilmMode::Rename, "/maps/A.PUD", Typed(name));
-    EXPECT_FALSE(outcome.Beep) << name;
-    EXPECT_EQ(outcome.Warning, std::string("Could not RENAME  A.PUD\ron \"") + name + "\"");
-    EXPECT_EQ(outcome.ReselectPath, "/maps/A.PUD") << name;
+    EXPECT_FALSE(outcome.beep) << name;
+    EXPECT_EQ(outcome.warning, std::string("Could not RENAME  A.PUD\ron \"") + name + "\"");
+    EXPECT_EQ(outcome.reselectPath, "/maps/A.PUD") << name;
     EXPECT_EQ(State(), before) << name;
   }
 }
@@ -183,8 +183,8 @@ TEST_F(FilmOperationsTest, MoveCopiesThenDeletesKeepingBytesAndAttributes) {
   fs_.Find("/maps/A.PUD")->attributes = attr::kHidden | attr::kSystem | attr::kArchive;
   const FileState moved{fs_.Find("/maps/A.PUD")->bytes, fs_.Find("/maps/A.PUD")->attributes};
   const FilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
-  EXPECT_TRUE(outcome.Beep);
-  EXPECT_EQ(outcome.Warning, "");
+  EXPECT_TRUE(outcome.beep);
+  EXPECT_EQ(outcome.warning, "");
   EXPECT_FALSE(fs_.FileExists("/maps/A.PUD"));
   ASSERT_NE(fs_.Find("/backup/A.PUD"), nullptr);
   EXPECT_EQ((FileState{fs_.Find("/backup/A.PUD")->bytes, fs_.Find("/backup/A.PUD")->attributes}), moved);
@@ -193,7 +193,7 @@ TEST_F(FilmOperationsTest, MoveCopiesThenDeletesKeepingBytesAndAttributes) {
 TEST_F(FilmOperationsTest, MoveWithoutChangingTheDirectoryTargetsTheFileItself) {
   const auto before = State();
   const FilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/maps"));
-  EXPECT_EQ(outcome.Warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /maps");
+  EXPECT_EQ(outcome.warning, "Could not MOVE ->C  A.PUD\r\rfrom /maps\r\rto /maps");
   EXPECT_EQ(State(), before);
 }
 
@@ -201,23 +201,23 @@ TEST_F(FilmOperationsTest, MoveWithoutChangingTheDirectoryTargetsTheFileItself) 
 TEST_F(FilmOperationsTest, MoveOfAReadOnlyFileLeavesItAtBothPlaces) {
   fs_.Find("/maps/A.PUD")->attributes = attr::kReadOnly | attr::kArchive;
   const FilmOutcome outcome = Run(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup"));
-  EXPECT_FALSE(outcome.Beep);
-  EXPECT_EQ(outcome.Warning, "Could not MOVE ->D  A.PUD\r\rfrom /maps\r\rto /backup");
-  EXPECT_EQ(outcome.ReselectPath, "/maps/A.PUD");
+  EXPECT_FALSE(outcome.beep);
+  EXPECT_EQ(outcome.warning, "Could not MOVE ->D  A.PUD\r\rfrom /maps\r\rto /backup");
+  EXPECT_EQ(outcome.reselectPath, "/maps/A.PUD");
   EXPECT_EQ(fs_.Find("/backup/A.PUD")->bytes, fs_.Find("/maps/A.PUD")->bytes);
 }
 
 TEST_F(FilmOperationsTest, ExtendedMoveGivesTheTypedNameAndReportsEitherStep) {
-  EXPECT_TRUE(RunExtended(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup", "C.PUD")).Beep);
+  EXPECT_TRUE(RunExtended(FilmMode::Move, "/maps/A.PUD", InDirectory("/backup", "C.PUD")).beep);
   EXPECT_TRUE(fs_.FileExists("/backup/C.PUD"));
   EXPECT_FALSE(fs_.FileExists("/maps/A.PUD"));
 
-  EXPECT_EQ(RunExtended(FilmMode::Move, "/maps/B.PUD", InDirectory("/backup", "C.PUD")).Warning,
+  EXPECT_EQ(RunExtended(FilmMode::Move, "/maps/B.PUD", InDirectory("/backup", "C.PUD")).warning,
             "Could not MOVE ->C  \r\r/maps/B.PUD\r\rto /backup/C.PUD");
-  EXPECT_EQ(RunExtended(FilmMode::Move, "/maps/B.PUD", InDirectory("/backup", "")).Warning,
+  EXPECT_EQ(RunExtended(FilmMode::Move, "/maps/B.PUD", InDirectory("/backup", "")).warning,
             "Could not MOVE ->C  \r\r/maps/B.PUD\r\rto /backup/");
   fs_.Find("/maps/B.PUD")->attributes = attr::kReadOnly;
-  EXPECT_EQ(RunExtended(FilmMode::Move, "/maps/B.PUD", InDirectory("/backup", "D.PUD")).Warning,
+  EXPECT_EQ(RunExtended(FilmMode::Move, "/maps/B.PUD", InDirectory("/backup", "D.PUD")).warning,
             "Could not MOVE  ->D  \r\r/maps/B.PUD\r\rto /backup/D.PUD");
 }
 
@@ -226,9 +226,9 @@ TEST_F(FilmOperationsTest, AttributesChangeTheTickedBitsAndKeepTheRest) {
   fs_.Find("/maps/A.PUD")->attributes = attr::kReadOnly | attr::kHidden | attr::kArchive;
   const FilmOutcome outcome =
       Run(FilmMode::Attributes, "/maps/A.PUD", {"", "", attr::kHidden | attr::kArchive, "/maps/B.PUD"});
-  EXPECT_FALSE(outcome.Beep);
-  EXPECT_EQ(outcome.Warning, "");
-  EXPECT_EQ(outcome.ReselectPath, "/maps/B.PUD");  // the browser's selection
+  EXPECT_FALSE(outcome.beep);
+  EXPECT_EQ(outcome.warning, "");
+  EXPECT_EQ(outcome.reselectPath, "/maps/B.PUD");  // the browser's selection
   EXPECT_EQ(fs_.Find("/maps/A.PUD")->attributes, attr::kHidden | attr::kArchive);
   EXPECT_EQ(request_.FileAttrs, attr::kHidden | attr::kArchive);
 }
@@ -258,8 +258,8 @@ TEST_F(FilmOperationsTest, AttributesWriteNothingUnreadOrUnchanged) {
 TEST_F(FilmOperationsTest, AFailedAttributeChangePassesInSilence) {
   fs_.Find("/maps/A.PUD")->attributeChangeFails = true;
   const FilmOutcome outcome = Run(FilmMode::Attributes, "/maps/A.PUD", {"", "", attr::kReadOnly, "/maps/A.PUD"});
-  EXPECT_FALSE(outcome.Beep);
-  EXPECT_EQ(outcome.Warning, "");
+  EXPECT_FALSE(outcome.beep);
+  EXPECT_EQ(outcome.warning, "");
   EXPECT_EQ(fs_.Find("/maps/A.PUD")->attributes, attr::kArchive);
 }
 

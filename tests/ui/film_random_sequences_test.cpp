@@ -73,7 +73,7 @@ class Sequence {
 
       const ui::FilmOutcome outcome = CarryOutStep(step, fs_);
       ++tally.steps;
-      tally.successes += outcome.Beep ? 1 : 0;
+      tally.successes += outcome.beep ? 1 : 0;
       Expect(step, outcome);
 
       const UserFiles seen = UserFilesOf(fs_);
@@ -142,23 +142,23 @@ class Sequence {
   /// Brings the model up to what the outcome reports.
   void Expect(const FilmStep& step, const ui::FilmOutcome& outcome) {
     const std::optional<FileContent>& source = source_;
-    const bool copied = outcome.Beep || outcome.Warning.find("->D") != std::string::npos;
+    const bool copied = outcome.beep || outcome.warning.find("->D") != std::string::npos;
     switch (step.mode) {
       case FilmMode::Copy:
-        if (outcome.Beep) model_[step.target] = source.value();
+        if (outcome.beep) model_[step.target] = source.value();
         break;
       case FilmMode::Move:
         if (copied) model_[step.target] = source.value();
-        if (outcome.Beep) model_.erase(step.source);
+        if (outcome.beep) model_.erase(step.source);
         break;
       case FilmMode::Rename:
-        if (outcome.Beep) {
+        if (outcome.beep) {
           model_.erase(step.source);
           model_[step.target] = source.value();
         }
         break;
       case FilmMode::Delete:
-        if (outcome.Beep) model_.erase(step.source);
+        if (outcome.beep) model_.erase(step.source);
         break;
       case FilmMode::Attributes: break;
     }

@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 
 class FilmRealFilesTest : public FilmDialogTest {
  protected:
-  FilmRealFilesTest() {
+  FilmRealFilesTest() : FilmDialogTest(Disk::Real) {
     castle_ = Write("CASTLE.PUD", PatternBytes(20000));
-    fs::create_directory(dir_.Path() / "backup");
+    fs::create_directory(Root() / "backup");
   }
 
   /// Makes the source's attribute word hidden + archive, skipping where the folder
@@ -51,11 +51,11 @@ TEST_F(FilmRealFilesTest, DeleteRemovesTheFileAndBeepsOnce) {
 
 TEST_F(FilmRealFilesTest, DeleteOfAReadOnlyFileIsRefused) {
   ::chmod(castle_.c_str(), 0444);
-  const auto before = FolderState(dir_.Path());
+  const auto before = FolderState(Root());
   Form().Delete(castle_);
   ClickOk();
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Could not DELETE CASTLE.PUD"});
-  EXPECT_EQ(FolderState(dir_.Path()), before);
+  EXPECT_EQ(FolderState(Root()), before);
   EXPECT_EQ(beeps_, 0);
 }
 
@@ -64,21 +64,21 @@ TEST_F(FilmRealFilesTest, CopyToTheProposedNameMakesAWholeCopyBesideTheFile) {
   Form().CopyF(castle_);
   ClickOk();
   EXPECT_EQ(beeps_, 1);
-  const auto after = FolderState(dir_.Path());
+  const auto after = FolderState(Root());
   ASSERT_TRUE(after.contains("CASTLE.bak"));
   EXPECT_EQ(after.at("CASTLE.bak"), after.at("CASTLE.PUD"));
 }
 
 TEST_F(FilmRealFilesTest, PlainCopyTakesATypedPathFromTheFilesDirectory) {
   Form().CopyF(castle_);
-  Type("../" + QString::fromStdString(dir_.Path().filename().string()) + "/backup/B.PUD");
+  Type("../" + QString::fromStdString(Root().filename().string()) + "/backup/B.PUD");
   ClickOk();
-  EXPECT_EQ(ReadFileBytes(dir_.Path() / "backup/B.PUD"), ReadFileBytes(castle_));
+  EXPECT_EQ(ReadFileBytes(Root() / "backup/B.PUD"), ReadFileBytes(castle_));
 
   Form().CopyF(castle_);
-  Type(QString::fromStdString(dir_.File("backup/ABS.PUD")));
+  Type(QString::fromStdString(File("backup/ABS.PUD")));
   ClickOk();
-  EXPECT_EQ(ReadFileBytes(dir_.Path() / "backup/ABS.PUD"), ReadFileBytes(castle_));
+  EXPECT_EQ(ReadFileBytes(Root() / "backup/ABS.PUD"), ReadFileBytes(castle_));
   EXPECT_EQ(beeps_, 2);
 }
 
@@ -88,21 +88,21 @@ TEST_F(FilmRealFilesTest, NamesThatAreNoValidTextKeepTheirBytes) {
   const std::string latin1 = Write("caf\xe9.PUD", PatternBytes(100, 4));
   Form().CopyF(latin1);
   ClickOk();
-  EXPECT_EQ(ReadFileBytes(dir_.File("caf\xe9.bak")), ReadFileBytes(latin1));
+  EXPECT_EQ(ReadFileBytes(File("caf\xe9.bak")), ReadFileBytes(latin1));
 
   Form().MoveF(latin1);
   ClickSpecial();
-  ChooseDirectory(dir_.File("backup"));
+  ChooseDirectory(File("backup"));
   ClickOk();
-  EXPECT_TRUE(fs::exists(dir_.File("backup/caf\xe9.PUD")));
+  EXPECT_TRUE(fs::exists(File("backup/caf\xe9.PUD")));
   EXPECT_FALSE(fs::exists(latin1));
   EXPECT_EQ(beeps_, 2);
 }
 
 TEST_F(FilmRealFilesTest, CopyWithSpecialOntoItselfOrAHardLinkChangesNothing) {
-  fs::create_hard_link(castle_, dir_.Path() / "backup/LINK.PUD");
-  const auto before = FolderState(dir_.Path());
-  const auto backupBefore = FolderState(dir_.Path() / "backup");
+  fs::create_hard_link(castle_, Root() / "backup/LINK.PUD");
+  const auto before = FolderState(Root());
+  const auto backupBefore = FolderState(Root() / "backup");
 
   Form().CopyF(castle_);
   ClickSpecial();
@@ -111,22 +111,22 @@ TEST_F(FilmRealFilesTest, CopyWithSpecialOntoItselfOrAHardLinkChangesNothing) {
 
   Form().CopyF(castle_);
   ClickSpecial();
-  ChooseDirectory(dir_.File("backup"));
+  ChooseDirectory(File("backup"));
   C().namedit->setText(QStringLiteral("LINK.PUD"));
   ClickOk();
 
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
                             "Could not COPY \r\r" + castle_ + "\r\rto " + castle_,
-                            "Could not COPY \r\r" + castle_ + "\r\rto " + dir_.File("backup/LINK.PUD"),
+                            "Could not COPY \r\r" + castle_ + "\r\rto " + File("backup/LINK.PUD"),
                         }));
-  EXPECT_EQ(FolderState(dir_.Path()), before);
-  EXPECT_EQ(FolderState(dir_.Path() / "backup"), backupBefore);
+  EXPECT_EQ(FolderState(Root()), before);
+  EXPECT_EQ(FolderState(Root() / "backup"), backupBefore);
   EXPECT_EQ(beeps_, 0);
 }
 
 // No target is cut short into another name: a name or path too long for the system fails.
 TEST_F(FilmRealFilesTest, TargetsTooLongForTheSystemFailWithoutACut) {
-  const auto before = FolderState(dir_.Path());
+  const auto before = FolderState(Root());
   const QString longName(300, u'n');
   Form().CopyF(castle_);
   C().namedit->setText(longName);
@@ -138,12 +138,12 @@ TEST_F(FilmRealFilesTest, TargetsTooLongForTheSystemFailWithoutACut) {
   C().namedit->setText(QString::fromStdString(Folder()) + QString(5000, u'/') + QStringLiteral("x"));
   ClickOk();
   EXPECT_EQ(messages_.Messages().size(), 3u);
-  EXPECT_EQ(FolderState(dir_.Path()), before);
+  EXPECT_EQ(FolderState(Root()), before);
 }
 
 TEST_F(FilmRealFilesTest, RenameToAnExistingOrEmptyNameChangesNothing) {
   Write("OTHER.PUD", PatternBytes(7, 3));
-  const auto before = FolderState(dir_.Path());
+  const auto before = FolderState(Root());
   Form().Rename(castle_);
   Type("OTHER.PUD");
   ClickOk();
@@ -151,63 +151,63 @@ TEST_F(FilmRealFilesTest, RenameToAnExistingOrEmptyNameChangesNothing) {
   ClickOk();
   EXPECT_EQ(Warnings(), (std::vector<std::string>{"Could not RENAME  CASTLE.PUD\ron \"OTHER.PUD\"",
                                                   "Could not RENAME  CASTLE.PUD\ron \"\""}));
-  EXPECT_EQ(FolderState(dir_.Path()), before);
-  EXPECT_EQ(reselect_.ReselectPath, castle_);
+  EXPECT_EQ(FolderState(Root()), before);
+  EXPECT_EQ(reselect_.reselectPath, castle_);
 }
 
 TEST_F(FilmRealFilesTest, RenameKeepsBytesModeAndAttributes) {
   GiveDosAttrib(castle_, "0x26");
   ::chmod(castle_.c_str(), 0640);
-  const auto before = FolderState(dir_.Path()).at("CASTLE.PUD");
+  const auto before = FolderState(Root()).at("CASTLE.PUD");
   Form().Rename(castle_);
   Type("NEW.PUD");
   ClickOk();
-  EXPECT_EQ(reselect_.ReselectPath, dir_.File("NEW.PUD"));
-  EXPECT_EQ(FolderState(dir_.Path()).at("NEW.PUD"), before);
+  EXPECT_EQ(reselect_.reselectPath, File("NEW.PUD"));
+  EXPECT_EQ(FolderState(Root()).at("NEW.PUD"), before);
   EXPECT_FALSE(fs::exists(castle_));
 }
 
 TEST_F(FilmRealFilesTest, MoveCarriesBytesModeAndAttributesToTheChosenDirectory) {
   GiveDosAttrib(castle_, "0x26");
   ::chmod(castle_.c_str(), 0604);
-  const auto before = FolderState(dir_.Path()).at("CASTLE.PUD");
+  const auto before = FolderState(Root()).at("CASTLE.PUD");
   Form().MoveF(castle_);
-  ChooseDirectory(dir_.File("backup"));
+  ChooseDirectory(File("backup"));
   ClickOk();
   EXPECT_EQ(beeps_, 1);
   EXPECT_FALSE(fs::exists(castle_));
-  EXPECT_EQ(FolderState(dir_.Path() / "backup").at("CASTLE.PUD"), before);
+  EXPECT_EQ(FolderState(Root() / "backup").at("CASTLE.PUD"), before);
 }
 
 TEST_F(FilmRealFilesTest, MoveWithoutChangingTheDirectoryFailsAtTheCopy) {
-  const auto before = FolderState(dir_.Path());
+  const auto before = FolderState(Root());
   Form().MoveF(castle_);
   ClickOk();
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Could not MOVE ->C  CASTLE.PUD\r\rfrom " + Folder() +
                                                  "\r\rto " + Folder()});
-  EXPECT_EQ(FolderState(dir_.Path()), before);
+  EXPECT_EQ(FolderState(Root()), before);
 }
 
 TEST_F(FilmRealFilesTest, MoveOfAReadOnlyFileCopiesItAndKeepsTheSource) {
   ::chmod(castle_.c_str(), 0444);
-  const auto before = FolderState(dir_.Path()).at("CASTLE.PUD");
+  const auto before = FolderState(Root()).at("CASTLE.PUD");
   Form().MoveF(castle_);
-  ChooseDirectory(dir_.File("backup"));
+  ChooseDirectory(File("backup"));
   ClickOk();
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Could not MOVE ->D  CASTLE.PUD\r\rfrom " + Folder() +
-                                                 "\r\rto " + dir_.File("backup")});
-  EXPECT_EQ(FolderState(dir_.Path()).at("CASTLE.PUD"), before);
-  EXPECT_EQ(FolderState(dir_.Path() / "backup").at("CASTLE.PUD"), before);
+                                                 "\r\rto " + File("backup")});
+  EXPECT_EQ(FolderState(Root()).at("CASTLE.PUD"), before);
+  EXPECT_EQ(FolderState(Root() / "backup").at("CASTLE.PUD"), before);
 }
 
 TEST_F(FilmRealFilesTest, MoveWithSpecialGivesTheFileANewName) {
   Form().MoveF(castle_);
   ClickSpecial();
-  ChooseDirectory(dir_.File("backup"));
+  ChooseDirectory(File("backup"));
   C().namedit->setText(QStringLiteral("RENAMED.PUD"));
   const auto bytes = ReadFileBytes(castle_);
   ClickOk();
-  EXPECT_EQ(ReadFileBytes(dir_.Path() / "backup/RENAMED.PUD"), bytes);
+  EXPECT_EQ(ReadFileBytes(Root() / "backup/RENAMED.PUD"), bytes);
   EXPECT_FALSE(fs::exists(castle_));
 }
 
@@ -224,9 +224,9 @@ TEST_F(FilmRealFilesTest, AttributesOpenAsTheFileHasThemAndKeepTheUntouchedBits)
   QTest::mouseClick(C().ro, Qt::LeftButton);
   selection_ = castle_;
   ClickOk();
-  EXPECT_EQ(fs_.GetFileAttributes(castle_), platform::attr::kSystem | platform::attr::kArchive);
+  EXPECT_EQ(Files().GetFileAttributes(castle_), platform::attr::kSystem | platform::attr::kArchive);
   EXPECT_EQ(ModeOf(castle_) & 0200, 0200u);
-  EXPECT_EQ(reselect_.ReselectPath, castle_);
+  EXPECT_EQ(reselect_.reselectPath, castle_);
   EXPECT_EQ(beeps_, 0);
   EXPECT_TRUE(messages_.Messages().empty());
 }
@@ -235,15 +235,15 @@ TEST_F(FilmRealFilesTest, AttributesOpenAsTheFileHasThemAndKeepTheUntouchedBits)
 TEST_F(FilmRealFilesTest, AttributesLeftAsTheyWereWriteNothing) {
   const std::string sambaValue("0x20\0\3\0\3\0extra", 15);
   GiveDosAttrib(castle_, sambaValue);
-  const auto before = FolderState(dir_.Path());
+  const auto before = FolderState(Root());
   Form().Atrib(castle_);
   ClickOk();
-  EXPECT_EQ(FolderState(dir_.Path()), before);
+  EXPECT_EQ(FolderState(Root()), before);
 }
 
 // A word that cannot be read shows nothing ticked and cannot be written back.
 TEST_F(FilmRealFilesTest, AttributesOfAVanishedFileCannotBeWritten) {
-  const std::string gone = dir_.File("GONE.PUD");
+  const std::string gone = File("GONE.PUD");
   Form().Atrib(gone);
   for (QCheckBox* box : {C().hd, C().ro, C().sy, C().ar}) {
     EXPECT_FALSE(box->isChecked());
@@ -267,7 +267,7 @@ TEST_F(FilmRealFilesTest, ASourceThatVanishedLeavesNoTarget) {
       {ui::FilmMode::Delete, "Could not DELETE CASTLE.PUD"},
       {ui::FilmMode::Copy, "Could not COPY  CASTLE.PUD  to  CASTLE.bak"},
       {ui::FilmMode::Rename, "Could not RENAME  CASTLE.PUD\ron \"NEW.PUD\""},
-      {ui::FilmMode::Move, "Could not MOVE ->C  CASTLE.PUD\r\rfrom " + Folder() + "\r\rto " + dir_.File("backup")},
+      {ui::FilmMode::Move, "Could not MOVE ->C  CASTLE.PUD\r\rfrom " + Folder() + "\r\rto " + File("backup")},
   };
   const auto bytes = ReadFileBytes(castle_);
   for (const auto& c : cases) {
@@ -277,15 +277,15 @@ TEST_F(FilmRealFilesTest, ASourceThatVanishedLeavesNoTarget) {
       case ui::FilmMode::Delete: Form().Delete(castle_); break;
       case ui::FilmMode::Copy: Form().CopyF(castle_); break;
       case ui::FilmMode::Rename: Form().Rename(castle_); Type("NEW.PUD"); break;
-      case ui::FilmMode::Move: Form().MoveF(castle_); ChooseDirectory(dir_.File("backup")); break;
+      case ui::FilmMode::Move: Form().MoveF(castle_); ChooseDirectory(File("backup")); break;
       case ui::FilmMode::Attributes: break;
     }
     fs::remove(castle_);
     ClickOk();
     EXPECT_EQ(Warnings(), std::vector<std::string>{c.warning});
-    EXPECT_EQ(FolderState(dir_.Path()).size(), 1u);  // the folder "backup" alone
-    EXPECT_TRUE(fs::is_empty(dir_.Path() / "backup"));
-    dir_.Write("CASTLE.PUD", bytes);
+    EXPECT_EQ(FolderState(Root()).size(), 1u);  // the folder "backup" alone
+    EXPECT_TRUE(fs::is_empty(Root() / "backup"));
+    Write("CASTLE.PUD", bytes);
   }
 }
 
@@ -293,18 +293,18 @@ TEST_F(FilmRealFilesTest, ASourceThatVanishedLeavesNoTarget) {
 TEST_F(FilmRealFilesTest, AFileLockedByAnotherOpenIsNeitherCopiedNorMoved) {
   platform::UniqueFd other(::open(castle_.c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_EQ(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
-  const auto before = FolderState(dir_.Path());
+  const auto before = FolderState(Root());
   Form().CopyF(castle_);
   ClickOk();
   Form().MoveF(castle_);
-  ChooseDirectory(dir_.File("backup"));
+  ChooseDirectory(File("backup"));
   ClickOk();
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
                             "Could not COPY  CASTLE.PUD  to  CASTLE.bak",
-                            "Could not MOVE ->C  CASTLE.PUD\r\rfrom " + Folder() + "\r\rto " + dir_.File("backup"),
+                            "Could not MOVE ->C  CASTLE.PUD\r\rfrom " + Folder() + "\r\rto " + File("backup"),
                         }));
-  EXPECT_EQ(FolderState(dir_.Path()), before);
-  EXPECT_TRUE(fs::is_empty(dir_.Path() / "backup"));
+  EXPECT_EQ(FolderState(Root()), before);
+  EXPECT_TRUE(fs::is_empty(Root() / "backup"));
 }
 
 // A small memory file system mounted for the test (needs root; skips otherwise).
@@ -326,8 +326,8 @@ class FilmMountedTest : public FilmRealFilesTest {
 TEST_F(FilmMountedTest, AFullFileSystemTakesNoPartialCopy) {
   Mount("size=16k");
   Write("BIG.PUD", PatternBytes(200000));
-  const std::string big = dir_.File("BIG.PUD");
-  const auto before = FolderState(dir_.Path());
+  const std::string big = File("BIG.PUD");
+  const auto before = FolderState(Root());
 
   Form().MoveF(big);
   ChooseDirectory(Mounted());
@@ -341,7 +341,7 @@ TEST_F(FilmMountedTest, AFullFileSystemTakesNoPartialCopy) {
                             "Could not MOVE ->C  BIG.PUD\r\rfrom " + Folder() + "\r\rto " + Mounted(),
                             "Could not COPY \r\r" + big + "\r\rto " + Mounted() + "/BIG.PUD",
                         }));
-  EXPECT_EQ(FolderState(dir_.Path()), before);
+  EXPECT_EQ(FolderState(Root()), before);
   EXPECT_TRUE(fs::is_empty(Mounted()));
 }
 
@@ -349,7 +349,7 @@ TEST_F(FilmMountedTest, AMoveToAnotherFileSystemArrivesWhole) {
   Mount("size=1m");
   GiveDosAttrib(castle_, "0x26");
   ::chmod(castle_.c_str(), 0640);
-  const auto before = FolderState(dir_.Path()).at("CASTLE.PUD");
+  const auto before = FolderState(Root()).at("CASTLE.PUD");
   Form().MoveF(castle_);
   ChooseDirectory(Mounted());
   ClickOk();
@@ -382,17 +382,17 @@ TEST_F(FilmMountedTest, AReadOnlyFileSystemRefusesEveryChange) {
   ChooseDirectory(Mounted());
   ClickOk();
   Form().MoveF(locked);
-  ChooseDirectory(dir_.File("backup"));
+  ChooseDirectory(File("backup"));
   ClickOk();
 
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
                             "Could not DELETE RO.PUD",
                             "Could not RENAME  RO.PUD\ron \"NEW.PUD\"",
                             "Could not COPY \r\r" + castle_ + "\r\rto " + Mounted() + "/CASTLE.PUD",
-                            "Could not MOVE ->D  RO.PUD\r\rfrom " + Mounted() + "\r\rto " + dir_.File("backup"),
+                            "Could not MOVE ->D  RO.PUD\r\rfrom " + Mounted() + "\r\rto " + File("backup"),
                         }));
   EXPECT_EQ(FolderState(Mounted()), before);
-  EXPECT_EQ(ReadFileBytes(dir_.Path() / "backup/RO.PUD"), before.at("RO.PUD").bytes);
+  EXPECT_EQ(ReadFileBytes(Root() / "backup/RO.PUD"), before.at("RO.PUD").bytes);
 }
 
 }  // namespace

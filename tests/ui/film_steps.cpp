@@ -36,16 +36,16 @@ ui::FilmOutcome CarryOutStep(const FilmStep& step, platform::FileSystem& fileSys
   ui::RecordRequest(request, step.mode, step.source);
   ui::FilmChoice choice;
   switch (step.mode) {
-    case ui::FilmMode::Copy: choice.EditText = step.target; break;
-    case ui::FilmMode::Rename: choice.EditText = FileNameOf(step.target); break;
+    case ui::FilmMode::Copy: choice.editText = step.target; break;
+    case ui::FilmMode::Rename: choice.editText = FileNameOf(step.target); break;
     case ui::FilmMode::Move:
       request.ExtendedTarget = true;
-      choice.ListDirectory = ParentDirOf(step.target);
-      choice.EditText = FileNameOf(step.target);
+      choice.listDirectory = ParentDirOf(step.target);
+      choice.editText = FileNameOf(step.target);
       break;
     case ui::FilmMode::Attributes:
       request.FileAttrs = fileSystem.GetFileAttributes(step.source);
-      choice.TickedAttributes = step.ticked;
+      choice.tickedAttributes = step.ticked;
       break;
     case ui::FilmMode::Delete: break;
   }

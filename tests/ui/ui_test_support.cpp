@@ -9,18 +9,31 @@
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/program_windows.h"
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace tarvik::test {
 
-ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& directory)
-    : previous_(std::filesystem::current_path()) {
-  std::filesystem::current_path(directory);
+MemoryFolder::MemoryFolder(platform::MemoryFileSystem& files, const std::string& path)
+    : files_(files), path_(path) {
+  files_.AddDirectory(path);
 }
 
-ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(previous_); }
+std::string MemoryFolder::File(const std::string& name) const { return (path_ / name).string(); }
+
+std::string MemoryFolder::Write(const std::string& name, const std::vector<std::byte>& bytes) const {
+  const std::string path = File(name);
+  files_.AddFile(path, bytes);
+  return path;
+}
+
+std::string MemoryFolder::MakeFolder(const std::string& name) const {
+  const std::string path = File(name);
+  files_.AddDirectory(path);
+  return path;
+}
 
 MessageRecorder::MessageRecorder()
     : handler_([this](const QString& caption, const QString& text) {
@@ -43,7 +56,7 @@ std::vector<std::byte> SeaScenarioWithRedUnit() {
   return samples::ScenarioBuilder(32, 0).FillTiles(0x0010).AddUnit(0, 0, 0, 0).Build();
 }
 
-BrowserTest::BrowserTest() : workingDirectory_(dir_.Path()) {}
+BrowserTest::BrowserTest() { files_.SetWorkingDirectory(dir_.Path().string()); }
 
 BrowserTest::~BrowserTest() = default;
 
@@ -52,7 +65,7 @@ std::string BrowserTest::Write(const std::string& name, const std::vector<std::b
 }
 
 void BrowserTest::StartBrowser() {
-  windows_ = std::make_unique<ui::ProgramWindows>();
+  windows_ = std::make_unique<ui::ProgramWindows>(files_);
   windows_->ShowMainWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&windows_->Browser()));
 }
@@ -60,7 +73,7 @@ void BrowserTest::StartBrowser() {
 void BrowserTest::Refresh() { C().Listbox->refresh(); }
 
 void BrowserTest::Click(const std::string& name) {
-  ClickFile(*C().Listbox, QFile::decodeName(QByteArray::fromStdString(name)));
+  ClickFile(*C().Listbox, ui::ShownName(name));
 }
 
 void BrowserTest::VisitSecondaryWindow() {

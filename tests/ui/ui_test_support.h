@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/desktop/message_box.h"
+#include "platform/memory_file_system.h"
 #include "support/test_files.h"
 #include "ui/Openpud/browser_controls.h"
 
@@ -27,22 +28,30 @@ class TOpenWar;
 
 namespace tarvik::test {
 
-/// Changes the working directory for as long as it lives.
-class ScopedWorkingDirectory {
+/// A folder of the in-memory file system, made as it is created, with the calls tests
+/// make of a folder of their own.
+class MemoryFolder {
  public:
-  explicit ScopedWorkingDirectory(const std::filesystem::path& directory);
-  ~ScopedWorkingDirectory();
-  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+  MemoryFolder(platform::MemoryFileSystem& files, const std::string& path);
+
+  const std::filesystem::path& Path() const { return path_; }
+  /// The path of `name` inside the folder.
+  std::string File(const std::string& name) const;
+  /// Writes `bytes` to `name` inside the folder (folders on the way are made) and returns
+  /// its path.
+  std::string Write(const std::string& name, const std::vector<std::byte>& bytes) const;
+  /// Makes the folder `name` inside the folder and returns its path.
+  std::string MakeFolder(const std::string& name) const;
 
  private:
-  std::filesystem::path previous_;
+  platform::MemoryFileSystem& files_;
+  std::filesystem::path path_;
 };
 
 /// One message box that would have been shown.
 struct RecordedMessage {
-  QString Caption;
-  QString Text;
+  QString caption;
+  QString text;
 };
 
 /// Records message boxes instead of showing them, for as long as it lives.
@@ -67,8 +76,9 @@ void ClickFile(ui::FileListBox& list, const QString& displayName);
 /// A scenario of 32 × 32 light sea (Forest) with one red unit at the top-left cell.
 std::vector<std::byte> SeaScenarioWithRedUnit();
 
-/// The browser started as the program starts it, in a fresh folder of its own: the three
-/// windows, the browser shown and active. Message boxes are recorded.
+/// The browser started as the program starts it, on the in-memory file system whose working
+/// directory is a fresh folder: the three windows, the browser shown and active. Message
+/// boxes are recorded.
 class BrowserTest : public ::testing::Test {
  protected:
   BrowserTest();
@@ -90,11 +100,11 @@ class BrowserTest : public ::testing::Test {
   /// the about box does; the browser then becomes active again.
   void VisitSecondaryWindow();
 
-  TempDir dir_;
+  platform::MemoryFileSystem files_;
+  MemoryFolder dir_{files_, "/home/player/maps"};
   MessageRecorder messages_;
 
  private:
-  ScopedWorkingDirectory workingDirectory_;
   std::unique_ptr<ui::ProgramWindows> windows_;
 };
 

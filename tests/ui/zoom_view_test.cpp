@@ -10,6 +10,7 @@
 #include "support/reading.h"
 #include "ui/controls/bevel.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/controls/text_label.h"
 
 namespace tarvik::test {
@@ -150,8 +151,8 @@ class PointedMapTest : public SmallWindowTest {
     StandInBrowser& b = Browser();
     b.info = reading.info;
     b.info.MapValid = true;
-    b.pictures = {ToQImage(reading.listener.pictures.Combined), ToQImage(reading.listener.pictures.Terrain),
-                  ToQImage(reading.listener.pictures.Units)};
+    b.pictures = {ui::ToQImage(reading.listener.pictures.Combined), ui::ToQImage(reading.listener.pictures.Terrain),
+                  ui::ToQImage(reading.listener.pictures.Units)};
     b.units = view != ui::MinimapView::Terrain;
     b.terrain = view != ui::MinimapView::Units;
     Form().fbshowbig();

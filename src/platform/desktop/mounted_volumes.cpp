@@ -31,13 +31,13 @@ bool IsPseudoFileSystem(std::string_view type) {
   return false;
 }
 
-std::vector<std::string> MountedVolumeRoots() {
+std::vector<std::string> MountedVolumeRoots(platform::FileSystem& fileSystem) {
   std::vector<std::string> roots;
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     if (!volume.isValid() || !volume.isReady()) continue;
     if (IsPseudoFileSystem(volume.fileSystemType().toStdString())) continue;
     std::string root = QFile::encodeName(volume.rootPath()).toStdString();
-    if (platform::RealFileSystem().IsEnterableDirectory(root)) roots.push_back(std::move(root));
+    if (fileSystem.IsEnterableDirectory(root)) roots.push_back(std::move(root));
   }
   // The root of the file tree is always a place to start from, even where it is no mount
   // point of its own (a chroot, some containers).

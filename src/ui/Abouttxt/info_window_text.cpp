@@ -8,11 +8,11 @@
 
 #include "core/info_text.h"
 #include "core/windows1252.h"
+#include "ui/controls/qt_conversions.h"
 
 namespace tarvik::ui {
 namespace {
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // The lines of the text that end in a value of their own encoding: the description, the
 // source path and the date.
@@ -41,11 +41,11 @@ QString InfoWindowText(const TUserFileInfo& info, const QString& dateText) {
   plain.FilePath.clear();
   QStringList lines = QString::fromLatin1(QByteArray::fromStdString(BuildInfoText(plain, ""))).split(QChar(u'\r'));
   lines[kDescriptionLine] += QString::fromStdString(Windows1252ToUtf8(info.Description));
-  lines[kSourceLine] += FromPath(info.FilePath);
+  lines[kSourceLine] += ShownName(info.FilePath);
   lines[kCreatedLine] += dateText;
   return lines.join(QChar(u'\r'));
 }
 
-QString BaseNameText(const std::string& path) { return FromPath(BaseNameOf(path)); }
+QString BaseNameText(const std::string& path) { return ShownName(BaseNameOf(path)); }
 
 }  // namespace tarvik::ui

@@ -7,6 +7,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace tarvik::platform {
+class FileSystem;
+}
+
 namespace tarvik::ui {
 
 class DirectoryListBox;
@@ -33,7 +37,8 @@ struct FilmControls {
 
 /// Creates the controls on `form` at their designed places, in the designed order (later
 /// ones lie over earlier ones) and keyboard order.
-FilmControls BuildFilmControls(QWidget& form);
+/// The directory list reads `fileSystem`.
+FilmControls BuildFilmControls(QWidget& form, platform::FileSystem& fileSystem);
 
 /// The base layout that every entry operation restores first (`setcomps`).
 void RestoreBaseLayout(const FilmControls& c);

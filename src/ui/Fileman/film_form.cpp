@@ -10,13 +10,13 @@
 
 #include "platform/desktop/beep.h"
 #include "platform/desktop/message_box.h"
-#include "platform/desktop/mounted_volumes.h"
 #include "platform/native_path.h"
 #include "ui/Fileman/film_operations.h"
 #include "ui/Fileman/film_texts.h"
 #include "ui/Fileman/separator_filter.h"
 #include "ui/controls/directory_list_box.h"
 #include "ui/controls/drive_combo_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/controls/secondary_window.h"
 #include "ui/controls/text_label.h"
 #include "ui/program_texts.h"
@@ -30,7 +30,6 @@ constexpr int kClientWidth = 342;
 constexpr int kDesignedClientHeight = 246;
 const QString kCaption = QStringLiteral("Tarvik File Manager");
 
-QString Shown(const std::string& raw) { return QFile::decodeName(QByteArray::fromStdString(raw)); }
 
 std::string Raw(const QString& shown) { return QFile::encodeName(shown).toStdString(); }
 
@@ -50,7 +49,7 @@ TFilmForm::TFilmForm(ReselectRequest& reselect, platform::FileSystem& fileSystem
   setFixedSize(kClientWidth, kDesignedClientHeight);
 
   secondary_ = new SecondaryWindow(*this);
-  c_ = BuildFilmControls(*this);
+  c_ = BuildFilmControls(*this, fileSystem_);
   // A focused button takes Enter as a click; there is no default button, so Enter
   // elsewhere (but in the edit) and Escape do nothing.
   c_.okbut->setAutoDefault(true);
@@ -60,8 +59,8 @@ TFilmForm::TFilmForm(ReselectRequest& reselect, platform::FileSystem& fileSystem
 
   // Until the first move request the directory list shows the working directory.
   c_.dirbox->setFolderPictures(artwork::OpenFolderPicture(), artwork::ClosedFolderPicture());
-  c_.dirbox->setDirectory(platform::CurrentDirectory());
-  c_.dribox->setVolumes(desktop::MountedVolumeRoots());
+  c_.dirbox->setDirectory(fileSystem_.WorkingDirectory());
+  c_.dribox->setVolumes(fileSystem_.VolumeRoots());
   c_.dribox->setDirectoryList(c_.dirbox);
 
   connect(c_.okbut, &QPushButton::clicked, this, &TFilmForm::doit);
@@ -152,16 +151,16 @@ void TFilmForm::doit() {
   if (!requestOpen_) return;  // a second Enter after the request was carried out
   const FilmChoice choice{EditText(), c_.dirbox->directory(), TickedAttributes(), BrowserSelection()};
   const FilmOutcome outcome = CarryOut(request_, choice, fileSystem_);
-  if (outcome.Beep) desktop::Beep();
-  if (!outcome.Warning.empty()) desktop::ShowMessageBox(kWarningCaption, Shown(outcome.Warning));
-  reselect_.ReselectPath = outcome.ReselectPath;
-  reselect_.ReselectPathSet = true;
+  if (outcome.beep) desktop::Beep();
+  if (!outcome.warning.empty()) desktop::ShowMessageBox(kWarningCaption, ShownName(outcome.warning));
+  reselect_.reselectPath = outcome.reselectPath;
+  reselect_.reselectPathSet = true;
   close();
 }
 
 void TFilmForm::letit() {
-  reselect_.ReselectPath = BrowserSelection();
-  reselect_.ReselectPathSet = true;
+  reselect_.reselectPath = BrowserSelection();
+  reselect_.reselectPathSet = true;
   close();
 }
 
@@ -196,15 +195,15 @@ void TFilmForm::destr() { requestOpen_ = false; }
 
 std::string TFilmForm::EditText() const {
   const QString shown = c_.namedit->text();
-  return shown == Shown(editText_) ? editText_ : Raw(shown);
+  return shown == ShownName(editText_) ? editText_ : Raw(shown);
 }
 
 void TFilmForm::SetEditText(const std::string& raw) {
   editText_ = raw;  // first: the change handler reads it
-  c_.namedit->setText(Shown(raw));
+  c_.namedit->setText(ShownName(raw));
 }
 
-void TFilmForm::SetLabel(const std::string& raw) { c_.msg->setText(Shown(raw)); }
+void TFilmForm::SetLabel(const std::string& raw) { c_.msg->setText(ShownName(raw)); }
 
 bool TFilmForm::FiltersSeparators() const { return request_.ExtendedTarget || request_.RenameRequested; }
 

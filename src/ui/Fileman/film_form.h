@@ -20,14 +20,13 @@ class SecondaryWindow;
 /// a secondary window of the browser, which is disabled meanwhile; the disabled browser
 /// makes it act as a modal dialog without a modal loop. OK carries the request out (`doit`), Cancel abandons it
 /// (`letit`); either way the dialog closes, the browser is enabled again, and
-/// `ReselectPath` names the file the browser selects when it next becomes active.
+/// `reselectPath` names the file the browser selects when it next becomes active.
 class TFilmForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFilmForm(ReselectRequest& reselect,
-                     platform::FileSystem& fileSystem = platform::RealFileSystem(),
-                     QWidget* parent = nullptr);
+  /// The dialog works on files of `fileSystem` and opens on its working directory.
+  TFilmForm(ReselectRequest& reselect, platform::FileSystem& fileSystem, QWidget* parent = nullptr);
   ~TFilmForm() override;
 
   /// The browser window, disabled while the dialog is up, and the full path of its file

@@ -68,7 +68,7 @@ void PlaceOrHide(QWidget* control, int top) {
 
 }  // namespace
 
-FilmControls BuildFilmControls(QWidget& form) {
+FilmControls BuildFilmControls(QWidget& form, platform::FileSystem& fileSystem) {
   FilmControls c;
   c.img = Place(new ImageBox(QSize(32, 32), &form), "img", 20, 20, 32, 32);
   c.img->setAutoSize(true);
@@ -81,7 +81,7 @@ FilmControls BuildFilmControls(QWidget& form) {
   c.cancbut = Place(new QPushButton(QStringLiteral("Cancel"), &form), "cancbut", 240, 55, 80, 25);
   c.namedit = Place(new QLineEdit(&form), "namedit", 70, 116, 150, 21);
   c.namedit->setAccessibleName(QStringLiteral("Target name"));
-  c.dirbox = Place(new DirectoryListBox(&form), "dirbox", 70, 152, 150, 52);
+  c.dirbox = Place(new DirectoryListBox(fileSystem, &form), "dirbox", 70, 152, 150, 52);
   c.dirbox->setAccessibleName(QStringLiteral("Target directory"));
   c.dribox = Place(new DriveComboBox(&form), "dribox", 70, 212, 150, 19);
   c.dribox->setAccessibleName(QStringLiteral("Target drive"));

@@ -17,8 +17,8 @@ bool NamesAFile(std::string_view path) {
 
 // The beep on success, the warning otherwise.
 void Report(FilmOutcome& outcome, bool succeeded, std::string warning) {
-  outcome.Beep = succeeded;
-  if (!succeeded) outcome.Warning = std::move(warning);
+  outcome.beep = succeeded;
+  if (!succeeded) outcome.warning = std::move(warning);
 }
 
 // A copy that can only make a new, complete file: the platform never replaces one and
@@ -36,12 +36,12 @@ void DeleteSource(const FilmRequest& request, platform::FileSystem& fileSystem, 
 void CopySource(const FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem,
                 FilmOutcome& outcome) {
   if (request.ExtendedTarget) {
-    const std::string target = ExtendedTargetPath(choice.ListDirectory, choice.EditText);
+    const std::string target = ExtendedTargetPath(choice.listDirectory, choice.editText);
     Report(outcome, CopyToNewFile(fileSystem, request.SourcePath, target),
            CouldNotCopyExtended(request.SourcePath, target));
     return;
   }
-  const std::string& typed = choice.EditText;
+  const std::string& typed = choice.editText;
   const bool absolute = !typed.empty() && typed.front() == platform::kPathSeparator;
   const std::string target = absolute ? typed : request.SourceDir + typed;
   Report(outcome, CopyToNewFile(fileSystem, request.SourcePath, target), CouldNotCopy(request.SourceName, typed));
@@ -51,12 +51,12 @@ void CopySource(const FilmRequest& request, const FilmChoice& choice, platform::
 // the edit's filter keeps out) or one that names no file is refused before any call.
 void RenameSource(const FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem,
                   FilmOutcome& outcome) {
-  const std::string& name = choice.EditText;
+  const std::string& name = choice.editText;
   const bool bareName = NamesAFile(name) && name.find(platform::kPathSeparator) == std::string::npos;
   const std::string renamed = request.SourceDir + name;
   const bool succeeded = bareName && fileSystem.MoveFile(request.SourcePath, renamed);
   Report(outcome, succeeded, CouldNotRename(request.SourceName, name));
-  if (succeeded) outcome.ReselectPath = renamed;
+  if (succeeded) outcome.reselectPath = renamed;
 }
 
 // A copy, complete and on disk, then the delete of the source: a failure of either step
@@ -64,12 +64,12 @@ void RenameSource(const FilmRequest& request, const FilmChoice& choice, platform
 void MoveSource(const FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem,
                 FilmOutcome& outcome) {
   const std::string target = request.ExtendedTarget
-                                 ? ExtendedTargetPath(choice.ListDirectory, choice.EditText)
-                                 : ExtendedTargetPath(choice.ListDirectory, request.SourceName);
+                                 ? ExtendedTargetPath(choice.listDirectory, choice.editText)
+                                 : ExtendedTargetPath(choice.listDirectory, request.SourceName);
   const auto warning = [&](MoveStep step) {
     return request.ExtendedTarget
                ? CouldNotMoveExtended(step, request.SourcePath, target)
-               : CouldNotMove(step, request.SourceName, platform::ParentDirOf(request.SourcePath), choice.ListDirectory);
+               : CouldNotMove(step, request.SourceName, platform::ParentDirOf(request.SourcePath), choice.listDirectory);
   };
   if (!CopyToNewFile(fileSystem, request.SourcePath, target)) {
     Report(outcome, false, warning(MoveStep::Copy));
@@ -83,10 +83,10 @@ void MoveSource(const FilmRequest& request, const FilmChoice& choice, platform::
 // other programs keep beside the bits in the extended attribute.
 void ChangeAttributes(FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem,
                       FilmOutcome& outcome) {
-  outcome.ReselectPath = choice.BrowserSelection;
+  outcome.reselectPath = choice.browserSelection;
   if (request.FileAttrs == platform::attr::kInvalid) return;
   const std::uint32_t changed =
-      (request.FileAttrs & ~kDialogAttributeBits) | (choice.TickedAttributes & kDialogAttributeBits);
+      (request.FileAttrs & ~kDialogAttributeBits) | (choice.tickedAttributes & kDialogAttributeBits);
   if (changed == request.FileAttrs) return;
   request.FileAttrs = changed;
   fileSystem.SetFileAttributes(request.SourcePath, request.FileAttrs);
@@ -104,7 +104,7 @@ std::string ExtendedTargetPath(const std::string& listDirectory, const std::stri
 // copy or a failure, or whose place a deleted or moved file leaves.
 FilmOutcome CarryOut(FilmRequest& request, const FilmChoice& choice, platform::FileSystem& fileSystem) {
   FilmOutcome outcome;
-  outcome.ReselectPath = request.SourcePath;
+  outcome.reselectPath = request.SourcePath;
   if (request.DeleteRequested) DeleteSource(request, fileSystem, outcome);
   if (request.CopyRequested) CopySource(request, choice, fileSystem, outcome);
   if (request.RenameRequested) RenameSource(request, choice, fileSystem, outcome);

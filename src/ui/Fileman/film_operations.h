@@ -12,22 +12,22 @@ namespace tarvik::ui {
 /// the browser's current selection.
 struct FilmChoice {
   /// The edit's text as raw path bytes.
-  std::string EditText;
+  std::string editText;
   /// The directory list's directory: no trailing separator except at the root.
-  std::string ListDirectory;
+  std::string listDirectory;
   /// The ticked check boxes as attribute bits (read-only, hidden, system, archive).
-  std::uint32_t TickedAttributes = 0;
+  std::uint32_t tickedAttributes = 0;
   /// The full path of the browser file list's current file.
-  std::string BrowserSelection;
+  std::string browserSelection;
 };
 
 /// What the operation came to, for the dialog to signal and hand to the browser.
 struct FilmOutcome {
-  bool Beep = false;
+  bool beep = false;
   /// The warning to show (raw bytes, carriage returns between lines); empty for none.
-  std::string Warning;
+  std::string warning;
   /// The file the browser selects on its next activation.
-  std::string ReselectPath;
+  std::string reselectPath;
 };
 
 /// The copy or move target in the extended form: the directory list's directory joined

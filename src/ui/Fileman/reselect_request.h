@@ -9,8 +9,8 @@ namespace tarvik::ui {
 /// for the whole run, empty and false at start; the browser clears the flag whenever it
 /// reads it.
 struct ReselectRequest {
-  std::string ReselectPath;
-  bool ReselectPathSet = false;
+  std::string reselectPath;
+  bool reselectPathSet = false;
 };
 
 }  // namespace tarvik::ui

@@ -7,6 +7,10 @@ class QMenu;
 class QPushButton;
 class QWidget;
 
+namespace tarvik::platform {
+class FileSystem;
+}
+
 namespace tarvik::ui {
 
 class Bevel;
@@ -61,7 +65,8 @@ struct BrowserPopupMenu {
 
 /// Creates every control of the browser window on `window` at its designed place and
 /// size, with its designed texts and settings, in the designed stacking order.
-BrowserControls BuildBrowserControls(QWidget& window);
+/// The file controls read `fileSystem`.
+BrowserControls BuildBrowserControls(QWidget& window, platform::FileSystem& fileSystem);
 
 /// Creates the file list's popup menu with its items, owned by `window`.
 BrowserPopupMenu BuildBrowserPopupMenu(QWidget& window);

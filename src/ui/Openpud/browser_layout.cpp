@@ -75,12 +75,12 @@ QAction* MenuItem(QMenu& menu, const char* name, const QString& caption, const Q
 
 }  // namespace
 
-BrowserControls BuildBrowserControls(QWidget& window) {
+BrowserControls BuildBrowserControls(QWidget& window, platform::FileSystem& fileSystem) {
   BrowserControls c;
-  c.Dirbox = Place(new DirectoryListBox(&window), "Dirbox", 5, 5, 145, 197);
+  c.Dirbox = Place(new DirectoryListBox(fileSystem, &window), "Dirbox", 5, 5, 145, 197);
   c.Drivebox = Place(new DriveComboBox(&window), "Drivebox", 5, 213, 145, 19);
   c.Filnam = Place(new QLineEdit(QStringLiteral("*.pud;*.sav"), &window), "Filnam", 5, 241, 145, 21);
-  c.Listbox = Place(new FileListBox(&window), "Listbox", 158, 5, 137, 197);
+  c.Listbox = Place(new FileListBox(fileSystem, &window), "Listbox", 158, 5, 137, 197);
   c.Listbox->setFont(ListFont());
   // The lists, selectors and edit have no caption of their own on screen.
   c.Dirbox->setAccessibleName(QStringLiteral("Directories"));

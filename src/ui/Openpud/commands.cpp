@@ -11,6 +11,7 @@
 #include "ui/Fileman/film_form.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/file_list_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/program_texts.h"
 
 namespace tarvik::ui {
@@ -30,8 +31,8 @@ bool MakesCharacter(const QKeyEvent& key) {
 
 }  // namespace
 
-BrowserCommands::BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, std::function<void()> zoomView,
-                                 platform::FileSystem& fileSystem, DocumentOpener opener)
+BrowserCommands::BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, platform::FileSystem& fileSystem,
+                                 std::function<void()> zoomView, DocumentOpener opener)
     : openWar_(openWar),
       filmForm_(filmForm),
       zoomView_(std::move(zoomView)),
@@ -90,7 +91,7 @@ void BrowserCommands::otevri() {
   if (opener_(path) != desktop::OpenResult::NoAssociatedApplication) return;
   desktop::ShowMessageBox(kWarningCaption,
                           QStringLiteral("    No Associated Application      \r\r            for Extension ") +
-                              QFile::decodeName(QByteArray::fromStdString(platform::ExtensionOf(path))));
+                              ShownName(platform::ExtensionOf(path)));
 }
 
 bool BrowserCommands::eventFilter(QObject* watched, QEvent* event) {

@@ -27,10 +27,9 @@ class BrowserCommands : public QObject {
   using DocumentOpener = std::function<desktop::OpenResult(const std::string& path)>;
 
   /// Listens to `openWar`'s file list, popup menu and "Open" button; `zoomView` opens the
-  /// zoom view of the shown minimap.
-  BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, std::function<void()> zoomView,
-                  platform::FileSystem& fileSystem = platform::RealFileSystem(),
-                  DocumentOpener opener = desktop::OpenWithAssociatedProgram);
+  /// zoom view of the shown minimap. "Open" hands over only a file that `fileSystem` holds.
+  BrowserCommands(TOpenWar& openWar, TFilmForm& filmForm, platform::FileSystem& fileSystem,
+                  std::function<void()> zoomView, DocumentOpener opener = desktop::OpenWithAssociatedProgram);
 
   void setDocumentOpener(DocumentOpener opener) { opener_ = std::move(opener); }
 

@@ -8,6 +8,7 @@
 
 #include "ui/controls/bevel_panel.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 
 namespace tarvik::ui {
 namespace {
@@ -25,12 +26,6 @@ class BusyCursor {
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-QImage AsQImage(const Image& picture) {
-  const QImage view(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(),
-                    picture.Height(), picture.Width() * 3, QImage::Format_RGB888);
-  return view.convertToFormat(QImage::Format_RGB32);
-}
 
 // The designed 16 points, made smaller where the installed face runs wider than the
 // original one: the words must stay inside the image, as centred as they were designed.
@@ -125,11 +120,11 @@ void MinimapFrame::ShowMinimap(const TMinimapRequest& request) {
   {
     const BusyCursor busy;
     const MinimapPictures pictures = renderer_(request, info_);
-    c_.Allmap->setPicture(AsQImage(pictures.Combined));
+    c_.Allmap->setPicture(ToQImage(pictures.Combined));
     c_.Allmap->setDescription(QStringLiteral("Minimap: units over terrain"));
-    c_.Terrmap->setPicture(AsQImage(pictures.Terrain));
+    c_.Terrmap->setPicture(ToQImage(pictures.Terrain));
     c_.Terrmap->setDescription(QStringLiteral("Minimap: terrain"));
-    c_.unitmap->setPicture(AsQImage(pictures.Units));
+    c_.unitmap->setPicture(ToQImage(pictures.Units));
     c_.unitmap->setDescription(QStringLiteral("Minimap: units"));
   }
 

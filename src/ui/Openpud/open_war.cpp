@@ -7,9 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/desktop/mounted_volumes.h"
 #include "platform/file_attributes.h"
-#include "platform/native_path.h"
 #include "ui/Openpud/minimap_frame.h"
 #include "ui/Openpud/selection_flow.h"
 #include "ui/controls/activation_watcher.h"
@@ -43,7 +41,8 @@ TOpenWar::TOpenWar(TUserFileInfo& info, ReselectRequest& reselect, platform::Fil
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       info_(info),
-      reselect_(reselect) {
+      reselect_(reselect),
+      fileSystem_(fileSystem) {
   setObjectName(QStringLiteral("OpenWar"));
   setWindowTitle(kBrowserCaption);
   setWindowIcon(artwork::WindowIcon());
@@ -52,12 +51,10 @@ TOpenWar::TOpenWar(TUserFileInfo& info, ReselectRequest& reselect, platform::Fil
   setAutoFillBackground(true);
   setFixedSize(kClientWidth, kClientHeight);
 
-  controls_ = BuildBrowserControls(*this);
+  controls_ = BuildBrowserControls(*this, fileSystem_);
   popup_ = BuildBrowserPopupMenu(*this);
   frame_ = std::make_unique<MinimapFrame>(controls_, info_);
-  selection_ = std::make_unique<SelectionFlow>(controls_, *frame_, info_, reselect_, fileSystem);
-  controls_.Dirbox->setFileSystem(fileSystem);
-  controls_.Listbox->setFileSystem(fileSystem);
+  selection_ = std::make_unique<SelectionFlow>(controls_, *frame_, info_, reselect_, fileSystem_);
   activation_ = new ActivationWatcher(this);
 
   action();
@@ -136,8 +133,8 @@ void TOpenWar::LinkFileControls() {
   c.Filterbox->setFileList(c.Listbox);
   c.Dirbox->setFolderPictures(artwork::OpenFolderPicture(), artwork::ClosedFolderPicture());
   c.Dirbox->setFileList(c.Listbox);
-  c.Dirbox->setDirectory(platform::CurrentDirectory());
-  c.Drivebox->setVolumes(desktop::MountedVolumeRoots());
+  c.Dirbox->setDirectory(fileSystem_.WorkingDirectory());
+  c.Drivebox->setVolumes(fileSystem_.VolumeRoots());
   c.Drivebox->setDirectoryList(c.Dirbox);
 }
 

@@ -22,10 +22,10 @@ class TOpenWar : public QWidget {
   Q_OBJECT
 
  public:
-  /// The window lists and reads its files in `fileSystem`: the machine's own, or a fake in
-  /// tests.
-  TOpenWar(TUserFileInfo& info, ReselectRequest& reselect,
-           platform::FileSystem& fileSystem = platform::RealFileSystem(), QWidget* parent = nullptr);
+  /// The window lists and reads its files in `fileSystem` and starts in its working
+  /// directory: the machine's own, or a fake in tests.
+  TOpenWar(TUserFileInfo& info, ReselectRequest& reselect, platform::FileSystem& fileSystem,
+           QWidget* parent = nullptr);
   ~TOpenWar() override;
 
   /// The program's other windows: when one of them closes, the browser becomes active
@@ -37,6 +37,7 @@ class TOpenWar : public QWidget {
   MinimapFrame& minimapFrame() { return *frame_; }
   SelectionFlow& selectionFlow() { return *selection_; }
   TUserFileInfo& userFileInfo() { return info_; }
+  platform::FileSystem& fileSystem() { return fileSystem_; }
   bool driveChangeSeen() const { return driveChangeSeen_; }
 
   /// The creation handler: start texts, placeholder minimap, attribute filter.
@@ -62,6 +63,7 @@ class TOpenWar : public QWidget {
 
   TUserFileInfo& info_;
   ReselectRequest& reselect_;
+  platform::FileSystem& fileSystem_;
   BrowserControls controls_;
   BrowserPopupMenu popup_;
   std::unique_ptr<MinimapFrame> frame_;

@@ -22,22 +22,16 @@
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/filter_combo_box.h"
 #include "ui/controls/image_box.h"
+#include "ui/controls/qt_conversions.h"
 #include "ui/controls/text_label.h"
 #include "ui/program_texts.h"
 
 namespace tarvik::ui {
 namespace {
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Panel texts come from the file in its own code page.
 QString FromFileText(const std::string& text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
-
-// The folder a file lies in, without a trailing separator except at the root.
-std::string FolderOf(const std::string& path) {
-  const std::string directory = platform::DirectoryOf(path);
-  return directory.empty() ? platform::CurrentDirectory() : platform::WithoutTrailingSeparator(directory);
-}
 
 }  // namespace
 
@@ -48,8 +42,8 @@ SelectionFlow::SelectionFlow(const BrowserControls& controls, MinimapFrame& fram
 
 void SelectionFlow::otevreni() {
   const std::string path = c_.Listbox->currentFilePath();
-  c_.Namlab->setText(NameLabelText(FromPath(path)));
-  c_.Namlab->setToolTip(FromPath(path));
+  c_.Namlab->setText(NameLabelText(ShownName(path)));
+  c_.Namlab->setToolTip(ShownName(path));
   c_.Waitimg->hide();
   c_.Coruptimg->hide();
   // Nothing chosen: there is nothing to read, and no warning about a nameless file; no
@@ -104,10 +98,10 @@ bool SelectionFlow::entopen(const QKeyEvent& key) {
 }
 
 void SelectionFlow::afterchk() {
-  if (!reselect_.ReselectPathSet) reselect_.ReselectPath = c_.Listbox->currentFilePath();
-  reselect_.ReselectPathSet = false;
+  if (!reselect_.reselectPathSet) reselect_.reselectPath = c_.Listbox->currentFilePath();
+  reselect_.reselectPathSet = false;
 
-  const bool reselectExists = !reselect_.ReselectPath.empty() && fileSystem_.FileExists(reselect_.ReselectPath);
+  const bool reselectExists = !reselect_.reselectPath.empty() && fileSystem_.FileExists(reselect_.reselectPath);
   int rememberedRow = -1;
   if (!reselectExists && c_.Listbox->currentRow() >= 0) {
     // The file manager has just deleted or moved the current file.
@@ -124,9 +118,9 @@ void SelectionFlow::afterchk() {
 
   if (reselectExists) {
     c_.Listbox->refresh();
-    SelectPath(reselect_.ReselectPath);
+    SelectPath(reselect_.reselectPath);
     otevreni();
-    c_.Listbox->setCurrentFileName(platform::FileNameOf(reselect_.ReselectPath));
+    c_.Listbox->setCurrentFileName(platform::FileNameOf(reselect_.reselectPath));
     c_.Listbox->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -164,7 +158,7 @@ void SelectionFlow::ResetPanels() {
 }
 
 void SelectionFlow::OnWarning(const std::string& text) {
-  desktop::ShowMessageBox(kWarningCaption, FromPath(text));
+  desktop::ShowMessageBox(kWarningCaption, ShownName(text));
 }
 
 void SelectionFlow::OnDescription(const std::string& text) {
@@ -220,7 +214,8 @@ std::string SelectionFlow::TypedPath() const {
 }
 
 void SelectionFlow::SelectPath(const std::string& path) {
-  const std::string folder = FolderOf(path);
+  std::string folder = platform::ParentDirOf(path);
+  if (folder.empty()) folder = fileSystem_.WorkingDirectory();
   if (folder != c_.Listbox->directory() && !c_.Dirbox->setDirectory(folder))
     c_.Listbox->setDirectory(folder);
   if (!c_.Listbox->setCurrentFileName(platform::FileNameOf(path))) c_.Listbox->setCurrentRow(-1);

@@ -22,8 +22,7 @@ class MinimapFrame;
 class SelectionFlow final : public TReadListener {
  public:
   SelectionFlow(const BrowserControls& controls, MinimapFrame& frame, TUserFileInfo& info,
-                ReselectRequest& reselect,
-                platform::FileSystem& fileSystem = platform::RealFileSystem());
+                ReselectRequest& reselect, platform::FileSystem& fileSystem);
 
   /// Reads the file list's current file.
   void otevreni();

@@ -16,9 +16,9 @@ namespace tarvik::ui {
 namespace {
 
 // The directory list shows a folder by its absolute path, without "." or "..".
-std::string AbsolutePath(const std::string& path) {
+std::string AbsolutePath(platform::FileSystem& fileSystem, const std::string& path) {
   const std::string joined =
-      path.starts_with(platform::kPathSeparator) ? path : platform::JoinPath(platform::CurrentDirectory(), path);
+      path.starts_with(platform::kPathSeparator) ? path : platform::JoinPath(fileSystem.WorkingDirectory(), path);
   return platform::WithoutTrailingSeparator(std::filesystem::path(joined).lexically_normal().string());
 }
 
@@ -34,10 +34,11 @@ void ShowAllFiles(const BrowserControls& c) {
 StartPathKind StartAtPath(TOpenWar& openWar, const std::string& path) {
   if (path.empty()) return StartPathKind::Missing;
   const BrowserControls& c = openWar.controls();
-  const std::string absolute = AbsolutePath(path);
-  if (platform::RealFileSystem().IsEnterableDirectory(absolute))
+  platform::FileSystem& fileSystem = openWar.fileSystem();
+  const std::string absolute = AbsolutePath(fileSystem, path);
+  if (fileSystem.IsEnterableDirectory(absolute))
     return c.Dirbox->setDirectory(absolute) ? StartPathKind::Folder : StartPathKind::Missing;
-  if (!platform::RealFileSystem().FileExists(absolute)) return StartPathKind::Missing;
+  if (!fileSystem.FileExists(absolute)) return StartPathKind::Missing;
 
   if (!c.Dirbox->setDirectory(platform::ParentDirOf(absolute))) return StartPathKind::Missing;
   const std::string name = platform::FileNameOf(absolute);

@@ -14,8 +14,8 @@ enum class StartPathKind {
 };
 
 /// Moves the browser window to the path the program was started with (raw bytes, relative
-/// to the working directory or absolute). A file that the filter hides is shown under
-/// "All Files (*.*)".
+/// to the working directory of the window's file system, or absolute). A file that the
+/// filter hides is shown under "All Files (*.*)".
 StartPathKind StartAtPath(TOpenWar& openWar, const std::string& path);
 
 }  // namespace tarvik::ui

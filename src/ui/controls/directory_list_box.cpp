@@ -9,11 +9,11 @@
 #include "platform/native_path.h"
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/list_item_delegate.h"
+#include "ui/controls/qt_conversions.h"
 
 namespace tarvik::ui {
 namespace {
 
-QString Shown(const std::string& raw) { return QFile::decodeName(QByteArray::fromStdString(raw)); }
 
 // "/a/b" gives "a" and "b"; the root itself has no components.
 std::vector<std::string> ComponentsOf(const std::string& path) {
@@ -31,7 +31,7 @@ std::vector<std::pair<QString, std::string>> SubdirectoriesOf(platform::FileSyst
                                                               const std::string& directory) {
   std::vector<std::pair<QString, std::string>> found;
   for (platform::DirectoryEntry& entry : fileSystem.ListDirectory(directory))
-    if (entry.Kind == platform::EntryKind::Directory) found.emplace_back(Shown(entry.Name), std::move(entry.Name));
+    if (entry.Kind == platform::EntryKind::Directory) found.emplace_back(ShownName(entry.Name), std::move(entry.Name));
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     const int order = QString::compare(a.first, b.first, Qt::CaseInsensitive);
     return order != 0 ? order < 0 : a.second < b.second;
@@ -41,7 +41,8 @@ std::vector<std::pair<QString, std::string>> SubdirectoriesOf(platform::FileSyst
 
 }  // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+DirectoryListBox::DirectoryListBox(platform::FileSystem& fileSystem, QWidget* parent)
+    : QListWidget(parent), fileSystem_(&fileSystem) {
   setItemDelegate(new ListItemDelegate(kItemHeight, kIndentStep, this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -75,12 +76,12 @@ void DirectoryListBox::refresh() {
   clear();
   if (directory_.empty()) return;
   const std::string root(1, platform::kPathSeparator);
-  addRow(Shown(root), root, 0, openFolder_);
+  addRow(ShownName(root), root, 0, openFolder_);
   std::string path;
   int level = 0;
   for (const std::string& component : ComponentsOf(directory_)) {
     path += platform::kPathSeparator + component;
-    addRow(Shown(component), path, ++level, openFolder_);
+    addRow(ShownName(component), path, ++level, openFolder_);
   }
   const int currentRow = count() - 1;
   for (const auto& [shown, name] : SubdirectoriesOf(*fileSystem_, directory_))

@@ -25,15 +25,13 @@ class DirectoryListBox : public QListWidget {
   /// The raw path of the directory a row stands for.
   static constexpr int PathRole = Qt::UserRole + 1;
 
-  explicit DirectoryListBox(QWidget* parent = nullptr);
+  /// The list reads its folders in `fileSystem`, which outlives it.
+  explicit DirectoryListBox(platform::FileSystem& fileSystem, QWidget* parent = nullptr);
 
   /// Makes `directory` current (raw bytes). The linked file list follows first, then
   /// directoryChanged is raised. False, and nothing changes, when it cannot be entered.
   bool setDirectory(const std::string& directory);
   const std::string& directory() const { return directory_; }
-
-  /// Where the folders are read; the machine's own file system unless tests say otherwise.
-  void setFileSystem(platform::FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
 
   void setFileList(FileListBox* fileList);
   void setFolderPictures(const QPixmap& open, const QPixmap& closed);
@@ -53,7 +51,7 @@ class DirectoryListBox : public QListWidget {
   void addRow(const QString& text, const std::string& path, int level, const QPixmap& picture);
 
   std::string directory_;
-  platform::FileSystem* fileSystem_ = &platform::RealFileSystem();
+  platform::FileSystem* fileSystem_;
   QPointer<FileListBox> fileList_;
   QPixmap openFolder_;
   QPixmap closedFolder_;

@@ -6,6 +6,7 @@
 
 #include "platform/desktop/mounted_volumes.h"
 #include "ui/controls/directory_list_box.h"
+#include "ui/controls/qt_conversions.h"
 
 namespace tarvik::ui {
 
@@ -16,7 +17,7 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
 void DriveComboBox::setVolumes(const std::vector<std::string>& roots) {
   roots_ = roots;
   clear();
-  for (const std::string& root : roots_) addItem(QFile::decodeName(QByteArray::fromStdString(root)));
+  for (const std::string& root : roots_) addItem(ShownName(root));
   setCurrentIndex(-1);
   shown_.clear();
 }

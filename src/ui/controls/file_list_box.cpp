@@ -7,10 +7,12 @@
 
 #include "platform/native_path.h"
 #include "ui/controls/list_item_delegate.h"
+#include "ui/controls/qt_conversions.h"
 
 namespace tarvik::ui {
 
-FileListBox::FileListBox(QWidget* parent) : QListView(parent), model_(this) {
+FileListBox::FileListBox(platform::FileSystem& fileSystem, QWidget* parent)
+    : QListView(parent), model_(this), fileSystem_(&fileSystem) {
   setModel(&model_);
   setItemDelegate(new ListItemDelegate(kItemHeight, 0, this));
   setUniformItemSizes(true);
@@ -85,9 +87,9 @@ std::string FileListBox::currentFilePath() const {
   return row < 0 ? std::string() : platform::JoinPath(directory_, fileNameAt(row));
 }
 
-std::string FileListBox::fileNameAt(int row) const { return model_.entry(row).RawName; }
+std::string FileListBox::fileNameAt(int row) const { return model_.entry(row).rawName; }
 
-QString FileListBox::displayNameAt(int row) const { return model_.entry(row).DisplayName; }
+QString FileListBox::displayNameAt(int row) const { return model_.entry(row).displayName; }
 
 std::string FileListBox::rawNameOf(const QString& displayName) const {
   const int row = model_.rowOfDisplayName(displayName);
@@ -181,7 +183,7 @@ int FileListBox::rowAt(QPoint position) const {
 void FileListBox::updateFileNameEdit() {
   if (!fileNameEdit_) return;
   const int row = currentRow();
-  fileNameEdit_->setText(row < 0 ? QFile::decodeName(QByteArray::fromStdString(mask_.Text()))
+  fileNameEdit_->setText(row < 0 ? ShownName(mask_.Text())
                                  : displayNameAt(row));
 }
 

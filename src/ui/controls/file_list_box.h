@@ -28,14 +28,12 @@ class FileListBox : public QListView {
  public:
   static constexpr int kItemHeight = 16;
 
-  explicit FileListBox(QWidget* parent = nullptr);
+  /// The list reads its files in `fileSystem`, which outlives it.
+  explicit FileListBox(platform::FileSystem& fileSystem, QWidget* parent = nullptr);
 
   /// Shows the files of `directory` (raw bytes); no file is current afterwards.
   void setDirectory(const std::string& directory);
   const std::string& directory() const { return directory_; }
-
-  /// Where the files are read; the machine's own file system unless tests say otherwise.
-  void setFileSystem(platform::FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
 
   /// Sets the mask ("*.pud;*.sav") and lists again.
   void setMask(const std::string& mask);
@@ -94,7 +92,7 @@ class FileListBox : public QListView {
 
   FileListModel model_;
   std::string directory_;
-  platform::FileSystem* fileSystem_ = &platform::RealFileSystem();
+  platform::FileSystem* fileSystem_;
   FileMask mask_;
   std::uint32_t attributeFilter_ = 0;
   QPointer<QLineEdit> fileNameEdit_;

@@ -9,6 +9,7 @@
 #include "platform/file_attributes.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
+#include "ui/controls/qt_conversions.h"
 
 namespace tarvik::ui {
 namespace {
@@ -46,12 +47,12 @@ std::vector<FileListEntry> ReadFileList(platform::FileSystem& fileSystem, const 
     if (queryAttributes &&
         !PassesAttributeFilter(fileSystem, platform::JoinPath(directory, found.Name), attributeFilter))
       continue;
-    QString shown = QFile::decodeName(QByteArray::fromStdString(found.Name));
+    QString shown = ShownName(found.Name);
     entries.push_back({std::move(found.Name), std::move(shown)});
   }
   std::sort(entries.begin(), entries.end(), [](const FileListEntry& a, const FileListEntry& b) {
-    const int order = QString::compare(a.DisplayName, b.DisplayName, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a.RawName < b.RawName;
+    const int order = QString::compare(a.displayName, b.displayName, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a.rawName < b.rawName;
   });
   return entries;
 }
@@ -69,17 +70,17 @@ void FileListModel::setPicture(const QPixmap& picture) {
 
 int FileListModel::rowOf(const std::string& rawName) const {
   const auto same = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const FileListEntry& e) { return e.RawName == rawName; });
+                                 [&](const FileListEntry& e) { return e.rawName == rawName; });
   if (same != entries_.end()) return static_cast<int>(same - entries_.begin());
   const auto alike = std::find_if(entries_.begin(), entries_.end(), [&](const FileListEntry& e) {
-    return EqualWithoutCase(e.RawName, rawName);
+    return EqualWithoutCase(e.rawName, rawName);
   });
   return alike != entries_.end() ? static_cast<int>(alike - entries_.begin()) : -1;
 }
 
 int FileListModel::rowOfDisplayName(const QString& displayName) const {
   const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const FileListEntry& e) {
-    return e.DisplayName == displayName;
+    return e.displayName == displayName;
   });
   return found != entries_.end() ? static_cast<int>(found - entries_.begin()) : -1;
 }
@@ -93,7 +94,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   // The list is narrow and cuts long names; the tooltip and the description that screen
   // readers give hold the whole name.
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
-    return entry(index.row()).DisplayName;
+    return entry(index.row()).displayName;
   if (role == Qt::DecorationRole && !picture_.isNull()) return picture_;
   return {};
 }

@@ -15,8 +15,8 @@ namespace tarvik::ui {
 
 /// One file of a file list: its name as the kernel gives it, and as shown.
 struct FileListEntry {
-  std::string RawName;
-  QString DisplayName;
+  std::string rawName;
+  QString displayName;
 };
 
 /// The files of `directory` in `fileSystem` that a file list shows, sorted by name without

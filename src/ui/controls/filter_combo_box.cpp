@@ -11,7 +11,7 @@ FilterComboBox::FilterComboBox(QWidget* parent) : QComboBox(parent) {
 void FilterComboBox::setFilters(const std::vector<FileFilter>& filters) {
   filters_ = filters;
   clear();
-  for (const FileFilter& filter : filters_) addItem(filter.Text);
+  for (const FileFilter& filter : filters_) addItem(filter.text);
   chosen_ = filters_.empty() ? -1 : 0;
   setCurrentIndex(chosen_);
   if (fileList_ && chosen_ >= 0) fileList_->setMask(mask());
@@ -23,7 +23,7 @@ void FilterComboBox::setFileList(FileListBox* fileList) {
 }
 
 std::string FilterComboBox::mask() const {
-  return chosen_ < 0 ? std::string() : filters_[static_cast<std::size_t>(chosen_)].Mask;
+  return chosen_ < 0 ? std::string() : filters_[static_cast<std::size_t>(chosen_)].mask;
 }
 
 void FilterComboBox::choose(int index) {

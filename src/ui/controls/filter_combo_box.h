@@ -13,8 +13,8 @@ class FileListBox;
 
 /// One choice of a filter selector: what it shows and the mask it gives the file list.
 struct FileFilter {
-  QString Text;
-  std::string Mask;
+  QString text;
+  std::string mask;
 };
 
 /// The filter selector: choosing a filter sets the linked file list's mask and then
