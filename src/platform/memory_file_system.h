@@ -50,6 +50,11 @@ class MemoryFileSystem final : public FileSystem {
     /// The attribute change fails (no extended attributes, no permission).
     bool attributeChangeFails = false;
 
+    /// What StatusOf reports: a new file gets the next inode and modification time, so a
+    /// file replaced by AddFile looks changed; tests may set them.
+    std::int64_t modifiedNs = 0;
+    std::uint64_t inode = 0;
+
     /// Readers now holding it open; kept by the fake.
     int openReaders = 0;
     /// Written since it was last synced: a power cut loses its bytes.
@@ -90,6 +95,10 @@ class MemoryFileSystem final : public FileSystem {
   void MountOtherFileSystem(const std::string& folder);
   /// Removes a file as another program would, without a call of this file system.
   void Vanish(const std::string& path);
+  /// Makes a folder unreadable: it cannot be listed or entered (EACCES), as with mode 000.
+  void MakeUnreadable(const std::string& folder);
+  /// The opens for reading asked of this file system so far, successful or not.
+  std::size_t OpensForReading() const { return opensForReading_; }
 
   using FileSystem::OpenForReading;
   std::unique_ptr<ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override;
@@ -101,6 +110,9 @@ class MemoryFileSystem final : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to) override;
   std::vector<DirectoryEntry> ListDirectory(const std::string& directory) override;
   bool IsEnterableDirectory(const std::string& path) override;
+  std::optional<std::vector<DirectoryEntry>> ReadDirectory(const std::string& directory,
+                                                           std::string& whyNot) override;
+  std::optional<FileStatus> StatusOf(const std::string& path) override;
 
  private:
   /// The file at an already normal path, or nullptr.
@@ -123,6 +135,9 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<std::size_t> diskSize_;
   std::optional<std::size_t> callsBeforePowerCut_;
   std::set<std::string> mounts_;
+  std::set<std::string> unreadable_;
+  std::size_t opensForReading_ = 0;
+  std::uint64_t nextInode_ = 1;
 };
 
 }  // namespace tarvik::platform

@@ -21,6 +21,9 @@ class PosixFileSystem final : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to) override;
   std::vector<DirectoryEntry> ListDirectory(const std::string& directory) override;
   bool IsEnterableDirectory(const std::string& path) override;
+  std::optional<std::vector<DirectoryEntry>> ReadDirectory(const std::string& directory,
+                                                           std::string& whyNot) override;
+  std::optional<FileStatus> StatusOf(const std::string& path) override;
 
  private:
   ShareModes shareModes_;
