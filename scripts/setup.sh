@@ -7,6 +7,8 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libglib2.0-dev libspng-dev
+  # the collection's cache of examined maps, and the MD5 names of freedesktop thumbnails
+  libsqlite3-dev libssl-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # coverage of the tests and the fuzz corpus (scripts/coverage.sh)
