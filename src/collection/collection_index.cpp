@@ -144,6 +144,7 @@ class CollectionIndex::Work {
         thumbnails_.push_back({id, size, ""});
       } else {
         jobs_.push_front(ThumbnailJob{id, size});  // what is in view comes first
+        ++progress_.thumbnailsWaiting;
         jobsReady_.notify_one();
         return;
       }
@@ -154,7 +155,10 @@ class CollectionIndex::Work {
   void RequestAllThumbnails(ThumbnailSize size) {
     const std::lock_guard lock(mutex_);
     for (const auto& [id, entry] : entries_)
-      if (entry.row.HasMinimap()) jobs_.push_back(ThumbnailJob{id, size});
+      if (entry.row.HasMinimap()) {
+        jobs_.push_back(ThumbnailJob{id, size});
+        ++progress_.thumbnailsWaiting;
+      }
     jobsReady_.notify_all();
   }
 
@@ -180,6 +184,16 @@ class CollectionIndex::Work {
 
   void FirstOpening() {
     OpenCache();
+    // The watch starts before the walk, so that nothing changed during the walk is missed.
+    bool watching = true;
+    {
+      const std::lock_guard lock(watchMutex_);
+      if (options_.watch && !cancelled_)
+        watching = options_.watch->Start(root_, [this](std::vector<platform::FolderChange> changes) {
+          ApplyWatchedChanges(changes);
+        });
+    }
+    if (!watching) AddMessage("The folder is not watched: changes on disk show after the next opening.");
     WalkAll(root_);
     {
       std::unique_lock lock(mutex_);
@@ -188,15 +202,6 @@ class CollectionIndex::Work {
       CheckSettledLocked(lock);
     }
     Notify();
-    bool watching = true;
-    {
-      const std::lock_guard lock(watchMutex_);
-      if (!options_.watch || cancelled_) return;
-      watching = options_.watch->Start(root_, [this](std::vector<platform::FolderChange> changes) {
-        ApplyWatchedChanges(changes);
-      });
-    }
-    if (!watching) AddMessage("The folder is not watched: changes on disk show after the next opening.");
   }
 
   /// Stops the watch for good; a watch that the controller starts afterwards never starts.
@@ -211,6 +216,7 @@ class CollectionIndex::Work {
     cache_ = CollectionCache::Open(cachePath_, message);
     if (!message.empty()) AddMessage(message);
     if (!cache_) return;
+    message.clear();
     std::vector<CachedFile> cached = cache_->Load(root_, message);
     if (!message.empty()) AddMessage(message);
     {
@@ -218,12 +224,12 @@ class CollectionIndex::Work {
       for (CachedFile& file : cached) {
         const RowId id = nextId_++;
         file.row.id = id;
+        SetRowPath(file.row, file.row.path, root_);
         idOfPath_[file.row.path] = id;
         added_.insert(id);
         addedOrder_.push_back(id);
         entries_.emplace(id, Entry{std::move(file.row), std::move(file.identity)});
       }
-      fromCache_ = std::unordered_set<RowId>(added_.begin(), added_.end());
       AssignSamenessLocked(false);
     }
     Notify();
@@ -232,9 +238,12 @@ class CollectionIndex::Work {
   /// Walks `folder`, reusing every row whose file is unchanged and queueing the others.
   /// Rows of the cache below it that the walk does not meet are removed at the end.
   void WalkAll(const std::string& folder) {
-    std::unordered_set<RowId> met;
+    std::unordered_set<std::string> met;
     WalkListener listener;
-    listener.onFile = [&](const std::string& path) { Found(path, met); };
+    listener.onFile = [&](const std::string& path) {
+      met.insert(path);
+      Found(path);
+    };
     listener.onUnreadableFolder = [&](const std::string& unreadable, const std::string& whyNot) {
       AddMessage("Cannot read the folder " + DisplayTextOf(unreadable) + ": " + DisplayTextOf(whyNot));
     };
@@ -243,17 +252,16 @@ class CollectionIndex::Work {
     const std::lock_guard lock(mutex_);
     std::vector<RowId> gone;
     for (const auto& [id, entry] : entries_)
-      if (!met.contains(id) && IsBelow(entry.row.path, folder)) gone.push_back(id);
+      if (!met.contains(entry.row.path) && IsBelow(entry.row.path, folder)) gone.push_back(id);
     for (const RowId id : gone) RemoveLocked(id);
   }
 
-  void Found(const std::string& path, std::unordered_set<RowId>& met) {
+  void Found(const std::string& path) {
     const std::optional<platform::FileStatus> status = fileSystem_->StatusOf(path);
     {
       const std::lock_guard lock(mutex_);
       ++progress_.found;
       if (const auto known = idOfPath_.find(path); known != idOfPath_.end()) {
-        met.insert(known->second);
         const Entry& entry = entries_.at(known->second);
         if (status && SameFileStatus(entry.row, *status)) {
           ++progress_.examined;
@@ -262,6 +270,7 @@ class CollectionIndex::Work {
       }
       jobs_.push_back(ExamineJob{path, status.value_or(platform::FileStatus{})});
       ++pendingExaminations_;
+      progress_.finished = false;
     }
     jobsReady_.notify_one();
   }
@@ -289,6 +298,9 @@ class CollectionIndex::Work {
     examine::Examination examination =
         examine::Examine(job.path, *fileSystem_, {}, examine::Drawing::CountsOnly, examine::Identify::Yes);
     CollectionRow row = RowOfExamination(examination, root_);
+    // Only Warcraft II files hold a map; foreign files are never grouped, as in tarvik-info.
+    if (examination.readError || !examination.result || !IsWarcraftVerdict(*examination.result))
+      examination.identity.reset();
     row.modifiedNs = job.status.modifiedNs;
     row.inode = job.status.inode;
     if (!examination.result || *examination.result == TReadResult::CannotOpen) row.fileSize = job.status.size;
@@ -407,7 +419,11 @@ class CollectionIndex::Work {
     {
       const std::lock_guard lock(mutex_);
       const auto found = entries_.find(job.id);
-      if (found == entries_.end()) return;
+      if (found == entries_.end()) {
+        --progress_.thumbnailsWaiting;
+        thumbnails_.push_back({job.id, job.size, ""});
+        return;
+      }
       path = found->second.row.path;
       modifiedNs = found->second.row.modifiedNs;
     }
@@ -415,6 +431,7 @@ class CollectionIndex::Work {
                                              modifiedNs / 1'000'000'000, job.size, thumbnailFolder_);
     {
       const std::lock_guard lock(mutex_);
+      --progress_.thumbnailsWaiting;
       thumbnails_.push_back({job.id, job.size, png});
     }
     Notify();
@@ -556,7 +573,6 @@ class CollectionIndex::Work {
   std::unordered_map<std::string, RowId> idOfPath_;
   RowId nextId_ = 1;
   SamenessNumbering sameness_;
-  std::unordered_set<RowId> fromCache_;
   std::unordered_set<RowId> unstored_;
   std::vector<std::string> removedPaths_;
 

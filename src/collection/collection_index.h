@@ -20,6 +20,7 @@ struct IndexProgress {
   bool walking = true;   ///< the walk of the folders is still under way
   bool finished = false; ///< walked and every file examined (or cancelled); the watch may still report
   bool cancelled = false;
+  std::int64_t thumbnailsWaiting = 0;  ///< asked for and not yet answered
   bool operator==(const IndexProgress&) const = default;
 };
 

@@ -24,7 +24,7 @@ struct CollectionRow {
 
   // What the reader said; the same values `tarvik-info --json` prints for the file.
   std::optional<TReadResult> verdict;  ///< absent when a read error ended the reading
-  std::string verdictName;             ///< ReadResultName ("valid-scenario", ...); "" when absent
+  std::string verdictName;             ///< ReadResultName ("ValidScenario", ...), as tarvik-info --json; "" when absent
   std::string error;                   ///< the system's text of a read or open error, else ""
   std::string damageId;                ///< DamageReasonId, "" for a file without damage
   std::string damageText;              ///< DamageReasonText, "" for a file without damage

@@ -8,14 +8,17 @@ import sys
 
 # Folder (relative to the source tree) -> include prefixes its files must not use.
 # A prefix ending in "<" forbids a system header family (Qt's headers all start with Q).
-ABOVE_PLATFORM = ("core/", "minimap/", "examine/", "png/", "samples/", "cli/", "thumbnailer/", "ui/")
+ABOVE_PLATFORM = ("core/", "minimap/", "examine/", "png/", "samples/", "cli/", "thumbnailer/", "ui/",
+                  "collection/")
 RULES = {
     "src/platform": ABOVE_PLATFORM,
     "src/core": ABOVE_PLATFORM[1:] + ("<Q",),
     "src/minimap": ABOVE_PLATFORM[2:] + ("<Q",),
-    "src/examine": ("png/", "samples/", "cli/", "thumbnailer/", "ui/", "<Q"),
-    "src/png": ("examine/", "samples/", "cli/", "thumbnailer/", "ui/"),
-    "src/thumbnailer": ("cli/", "ui/"),
+    "src/examine": ("png/", "samples/", "cli/", "thumbnailer/", "ui/", "collection/", "<Q"),
+    "src/png": ("examine/", "samples/", "cli/", "thumbnailer/", "ui/", "collection/"),
+    # The collection index sits beside the examination service, below the window, no Qt.
+    "src/collection": ("samples/", "cli/", "ui/", "<Q"),
+    "src/thumbnailer": ("cli/", "ui/", "collection/"),
     # The window folders never include each other; ui/program_windows.cpp joins them.
     "src/ui/Openpud": ("ui/Abouttxt/",),
     "src/ui/Abouttxt": ("ui/Openpud/",),
