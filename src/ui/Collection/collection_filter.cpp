@@ -69,7 +69,7 @@ int CompareBy(const ShownRow& a, const ShownRow& b, CollectionColumn column) {
   const CollectionRow& y = b.row;
   switch (column) {
     case CollectionColumn::Minimap: return Compare(x.HasMinimap(), y.HasMinimap());
-    case CollectionColumn::Name: return CompareText(a.name, b.name);
+    case CollectionColumn::Name: return Compare(a.sortName, b.sortName);
     case CollectionColumn::Folder: return CompareText(a.folder, b.folder);
     case CollectionColumn::Verdict: return Compare(VerdictRank(x), VerdictRank(y));
     case CollectionColumn::Description: return CompareText(a.description, b.description);
@@ -129,7 +129,7 @@ bool CollectionFilterModel::lessThan(const QModelIndex& left, const QModelIndex&
   const ShownRow& a = rows_.row(left.row());
   const ShownRow& b = rows_.row(right.row());
   int order = CompareBy(a, b, static_cast<CollectionColumn>(left.column()));
-  if (order == 0 && left.column() != static_cast<int>(CollectionColumn::Name)) order = CompareText(a.name, b.name);
+  if (order == 0 && left.column() != static_cast<int>(CollectionColumn::Name)) order = Compare(a.sortName, b.sortName);
   if (order == 0) order = Compare(a.row.path, b.row.path);
   return order < 0;
 }

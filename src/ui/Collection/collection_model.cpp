@@ -105,7 +105,8 @@ ShownRow CollectionModel::MakeShownRow(const CollectionRow& row) const {
   if (row.modifiedNs != 0)
     shown.dateText = QDateTime::fromMSecsSinceEpoch(row.modifiedNs / 1'000'000).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
   // The search looks at both texts at once; a line break keeps a match from spanning them.
-  shown.searchKey = FoldedForSearch(shown.name) + QChar(u'\n') + FoldedForSearch(shown.description);
+  shown.sortName = FoldedForSearch(shown.name);
+  shown.searchKey = shown.sortName + QChar(u'\n') + FoldedForSearch(shown.description);
   return shown;
 }
 

@@ -31,6 +31,7 @@ struct ShownRow {
   QString samenessText;
   QString dateText;
   QString searchKey;  ///< name and description, folded for the search field (FoldedForSearch)
+  QString sortName;   ///< the name folded: "Élan" sorts with "elan", and quickly
 };
 
 /// Every row of a collection, in the order the index gave them, as a table model; sorting

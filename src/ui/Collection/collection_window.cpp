@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -258,6 +260,7 @@ void CollectionWindow::MakeViews() {
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   views_->addWidget(table_);
   views_->addWidget(grid_);
+  table_->installEventFilter(this);
 
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(grid_)}) {
     connect(view, &QAbstractItemView::activated, this, &CollectionWindow::OpenCurrent);
@@ -463,6 +466,26 @@ void CollectionWindow::ShowContextMenu(const QPoint& globalPosition) {
   menu.addAction(showInFolderAction_);
   menu.addAction(copyPathAction_);
   menu.exec(globalPosition);
+}
+
+// In the table, Home and End go to the first and the last file, as in a file list, not to
+// the first and last column of the row.
+bool CollectionWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && key->modifiers() == Qt::NoModifier &&
+        filterModel_->rowCount() > 0) {
+      const int row = key->key() == Qt::Key_Home ? 0 : filterModel_->rowCount() - 1;
+      // The name column, where type-ahead looks, unless the user chose another.
+      int column = selection_->currentIndex().column();
+      if (column <= static_cast<int>(CollectionColumn::Minimap)) column = static_cast<int>(CollectionColumn::Name);
+      const QModelIndex target = filterModel_->index(row, column);
+      selection_->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      table_->scrollTo(target);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CollectionWindow::closeEvent(QCloseEvent* event) {
