@@ -4,7 +4,8 @@
 // into a kept buffer, close of every file, on one core, warm page cache.
 //
 //   Floor                    the floor reader over every file, one core
-//   FirstOpening             no cache: every row, examined on every core
+//   FirstOpeningRows         no cache: every row shown, examined on every core
+//   FirstOpening             no cache: every row, its sameness groups, the cache written
 //   FirstOpeningThumbnails   no cache, no thumbnails: every row and every 128-pixel
 //                            thumbnail of the grid drawn and written
 //   SecondOpening            the cache of a first opening: every row and the 40
@@ -138,6 +139,32 @@ void BM_FirstOpening(benchmark::State& state) {
   }
 }
 
+/// Takes changes until every row is shown (walked, every file examined); the sameness
+/// digests may still be under way.
+std::size_t TakeRows(collection::CollectionIndex& index) {
+  std::size_t rows = 0;
+  for (;;) {
+    collection::IndexChanges changes = index.TakeChanges();
+    rows += changes.added.size();
+    if (!changes.progress.walking && changes.progress.examined == changes.progress.found) return rows;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+void BM_FirstOpeningRows(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetCache(false);
+    state.ResumeTiming();
+    auto index = std::make_unique<collection::CollectionIndex>(LibraryFolder().string(), Options());
+    index->Start();
+    if (TakeRows(*index) != LibraryFiles().size()) state.SkipWithError("rows missing");
+    state.PauseTiming();
+    index.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_FirstOpeningThumbnails(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -219,6 +246,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FirstOpeningRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FirstOpeningThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SecondOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -18,6 +18,7 @@
 #include "collection/thumbnails.h"
 #include "examine/examination.h"
 #include "platform/native_path.h"
+#include "platform/read_error.h"
 
 namespace tarvik::collection {
 namespace {
@@ -94,6 +95,8 @@ class CollectionIndex::Work {
     std::unique_lock lock(mutex_);
     // Examinations not yet begun are dropped; the rows read so far stay.
     pendingExaminations_ -= std::erase_if(jobs_, [](const Job& job) { return std::holds_alternative<ExamineJob>(job); });
+    pendingExaminations_ -= static_cast<std::int64_t>(identifyJobs_.size());
+    identifyJobs_.clear();
     progress_.cancelled = true;
     CheckSettledLocked(lock);
   }
@@ -178,7 +181,12 @@ class CollectionIndex::Work {
     RowId id;
     ThumbnailSize size;
   };
-  using Job = std::variant<ExamineJob, ThumbnailJob>;
+  /// The digests of a file whose row is shown: the second step, after every waiting row.
+  struct IdentifyJob {
+    RowId id;
+    std::string path;
+  };
+  using Job = std::variant<ExamineJob, ThumbnailJob, IdentifyJob>;
 
   // ---- the first opening, on the controller thread ----
 
@@ -282,25 +290,30 @@ class CollectionIndex::Work {
       Job job;
       {
         std::unique_lock lock(mutex_);
-        jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty() || !identifyJobs_.empty(); });
         if (stopping_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+        // Rows and thumbnails first: what the window shows; the digests of sameness after.
+        std::deque<Job>& queue = !jobs_.empty() ? jobs_ : identifyJobs_;
+        job = std::move(queue.front());
+        queue.pop_front();
       }
       if (auto* examine = std::get_if<ExamineJob>(&job))
         Examine(*examine);
+      else if (auto* identify = std::get_if<IdentifyJob>(&job))
+        Identify(*identify);
       else
         DrawThumbnail(std::get<ThumbnailJob>(job));
     }
   }
 
   void Examine(const ExamineJob& job) {
+    // The row first, without the digests: hashing every byte takes longer than the reading,
+    // and the window shows the row without them. IdentifyJob follows.
     examine::Examination examination =
-        examine::Examine(job.path, *fileSystem_, {}, examine::Drawing::CountsOnly, examine::Identify::Yes);
+        examine::Examine(job.path, *fileSystem_, {}, examine::Drawing::CountsOnly, examine::Identify::No);
     CollectionRow row = RowOfExamination(examination, root_);
     // Only Warcraft II files hold a map; foreign files are never grouped, as in tarvik-info.
-    if (examination.readError || !examination.result || !IsWarcraftVerdict(*examination.result))
-      examination.identity.reset();
+    const bool identify = !examination.readError && examination.result && IsWarcraftVerdict(*examination.result);
     row.modifiedNs = job.status.modifiedNs;
     row.inode = job.status.inode;
     if (!examination.result || *examination.result == TReadResult::CannotOpen) row.fileSize = job.status.size;
@@ -311,7 +324,13 @@ class CollectionIndex::Work {
       if (vanished) {
         if (const auto known = idOfPath_.find(job.path); known != idOfPath_.end()) RemoveLocked(known->second);
       } else {
-        PutLocked(std::move(row), std::move(examination.identity));
+        const std::string path = row.path;
+        const RowId id = PutLocked(std::move(row), std::nullopt);
+        if (identify) {
+          identifyJobs_.push_back(IdentifyJob{id, path});
+          ++pendingExaminations_;
+          jobsReady_.notify_one();
+        }
       }
       ++progress_.examined;
       --pendingExaminations_;
@@ -320,8 +339,29 @@ class CollectionIndex::Work {
     Notify();
   }
 
+  void Identify(const IdentifyJob& job) {
+    std::optional<MapIdentity> identity;
+    try {
+      if (const auto file = fileSystem_->OpenForReading(job.path)) {
+        std::vector<std::byte> bytes(static_cast<std::size_t>(std::max<std::int64_t>(file->Size(), 0)));
+        bytes.resize(file->ReadAt(0, bytes));
+        identity = IdentifyMap(bytes);
+      }
+    } catch (const platform::ReadError&) {
+      // A file that cannot be read again stays out of the groups; its row says what it is.
+    }
+    std::unique_lock lock(mutex_);
+    const auto found = entries_.find(job.id);
+    if (found != entries_.end() && found->second.row.path == job.path && identity) {
+      found->second.identity = std::move(identity);
+      unstored_.insert(job.id);
+    }
+    --pendingExaminations_;
+    CheckSettledLocked(lock);
+  }
+
   /// Adds the row of a path, or replaces the row that path has, keeping its id.
-  void PutLocked(CollectionRow row, std::optional<MapIdentity> identity) {
+  RowId PutLocked(CollectionRow row, std::optional<MapIdentity> identity) {
     const auto known = idOfPath_.find(row.path);
     if (known != idOfPath_.end()) {
       Entry& entry = entries_.at(known->second);
@@ -332,7 +372,7 @@ class CollectionIndex::Work {
       entry = Entry{std::move(row), std::move(identity)};
       changed_.insert(known->second);
       unstored_.insert(known->second);
-      return;
+      return known->second;
     }
     const RowId id = nextId_++;
     row.id = id;
@@ -341,6 +381,7 @@ class CollectionIndex::Work {
     added_.insert(id);
     addedOrder_.push_back(id);
     unstored_.insert(id);
+    return id;
   }
 
   void RemoveLocked(RowId id) {
@@ -560,6 +601,7 @@ class CollectionIndex::Work {
   std::mutex watchMutex_;  ///< starting and stopping the watch
   std::condition_variable jobsReady_;
   std::deque<Job> jobs_;
+  std::deque<Job> identifyJobs_;
   std::thread controller_;
   std::vector<std::thread> workers_;
   std::atomic<bool> cancelled_{false};

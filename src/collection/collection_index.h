@@ -13,12 +13,14 @@
 namespace tarvik::collection {
 
 /// How far the index is. `found` grows while the folders are walked; `examined` counts the
-/// files whose rows are final (read now, or taken from the cache unchanged).
+/// files whose rows are shown (read now, or taken from the cache unchanged). Their sameness
+/// groups follow: the digests of every byte are taken after the rows, and the groups come
+/// as changed rows when all are known (`finished`).
 struct IndexProgress {
   std::int64_t found = 0;
   std::int64_t examined = 0;
   bool walking = true;   ///< the walk of the folders is still under way
-  bool finished = false; ///< walked and every file examined (or cancelled); the watch may still report
+  bool finished = false; ///< walked, every file examined and grouped (or cancelled); the watch may still report
   bool cancelled = false;
   std::int64_t thumbnailsWaiting = 0;  ///< asked for and not yet answered
   bool operator==(const IndexProgress&) const = default;

@@ -36,6 +36,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void CompressWithShaExtensions(std::
   for (; blocks > 0; --blocks, data += 64) {
     const __m128i abefBefore = abef, cdghBefore = cdgh;
     __m128i w[4];
+#pragma GCC unroll 16
     for (int j = 0; j < 16; ++j) {
       if (j < 4) w[j] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * j)), byteSwap);
       __m128i message =

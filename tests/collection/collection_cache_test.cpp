@@ -64,7 +64,7 @@ struct Library {
 TEST(CollectionCache, ASecondOpeningReadsNoFileAndGivesTheSameRows) {
   Library library;
   const auto first = library.Open();
-  EXPECT_EQ(first.opens, 6u);
+  EXPECT_EQ(first.opens, 6u + 5u);  // the Warcraft II files a second time, for their digests
   EXPECT_TRUE(first.messages.empty());
   EXPECT_TRUE(fs::exists(library.DatabasePath()));
   const auto second = library.Open();
@@ -95,7 +95,7 @@ TEST(CollectionCache, ReadsAgainOnlyWhatChanged) {
   library.fileSystem.Vanish("/maps/sub/game.sav");
   library.fileSystem.AddFile("/maps/new.pud", test::Scenario(0x52));
   const auto second = library.Open();
-  EXPECT_EQ(second.opens, 3u);  // b, foreign, new
+  EXPECT_EQ(second.opens, 3u + 2u);  // b, foreign, new; b and new again for their digests
   const auto rows = Contents(second.rows);
   EXPECT_EQ(rows.size(), 6u);
   EXPECT_FALSE(rows.contains("/maps/sub/game.sav"));
@@ -175,7 +175,7 @@ TEST(CollectionCache, ADatabaseOfAnotherVersionIsRebuilt) {
   const auto opening = library.Open();
   ASSERT_EQ(opening.messages.size(), 1u) << opening.messages[0];
   EXPECT_EQ(opening.messages[0], "The collection cache was from an older version of Tarvik; it is being rebuilt.");
-  EXPECT_EQ(opening.opens, 6u);
+  EXPECT_EQ(opening.opens, 6u + 5u);
   EXPECT_EQ(Contents(opening.rows), expected);
   EXPECT_EQ(library.Open().opens, 0u);
 }
