@@ -105,6 +105,14 @@ ShownRow CollectionModel::MakeShownRow(const CollectionRow& row) const {
   if (row.modifiedNs != 0)
     shown.dateText = QDateTime::fromMSecsSinceEpoch(row.modifiedNs / 1'000'000).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
   // The search looks at both texts at once; a line break keeps a match from spanning them.
+  const bool warcraft = row.verdict && IsWarcraftVerdict(*row.verdict);
+  shown.sizeText = FileSizeText(row.fileSize);
+  if (warcraft && row.mapSize > 0) shown.mapSizeText = QStringLiteral("%1 × %1").arg(row.mapSize);
+  if (warcraft) shown.playersText = QString::number(row.humanPlayers);
+  if (row.HasMinimap()) {
+    shown.goldMinesText = QString::number(row.goldMines);
+    shown.goldText = QLocale::system().toString(static_cast<qlonglong>(row.goldTotal));
+  }
   shown.sortName = FoldedForSearch(shown.name);
   shown.searchKey = shown.sortName + QChar(u'\n') + FoldedForSearch(shown.description);
   return shown;
@@ -232,20 +240,18 @@ QVariant CollectionModel::data(const QModelIndex& index, int role) const {
     return facts.join(QStringLiteral(", "));
   }
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-  const bool warcraft = r.verdict && IsWarcraftVerdict(*r.verdict);
   switch (column) {
     case CollectionColumn::Name: return shown.name;
     case CollectionColumn::Folder: return shown.folder;
     case CollectionColumn::Verdict: return shown.verdictText;
     case CollectionColumn::Description: return shown.description;
     case CollectionColumn::Era: return QString::fromStdString(r.era);
-    case CollectionColumn::MapSize:
-      return warcraft && r.mapSize > 0 ? QStringLiteral("%1 × %1").arg(r.mapSize) : QString();
-    case CollectionColumn::Players: return warcraft ? QString::number(r.humanPlayers) : QString();
+    case CollectionColumn::MapSize: return shown.mapSizeText;
+    case CollectionColumn::Players: return shown.playersText;
     case CollectionColumn::Version: return shown.versionText;
-    case CollectionColumn::GoldMines: return r.HasMinimap() ? QString::number(r.goldMines) : QString();
-    case CollectionColumn::Gold: return r.HasMinimap() ? QLocale::system().toString(static_cast<qlonglong>(r.goldTotal)) : QString();
-    case CollectionColumn::FileSize: return FileSizeText(r.fileSize);
+    case CollectionColumn::GoldMines: return shown.goldMinesText;
+    case CollectionColumn::Gold: return shown.goldText;
+    case CollectionColumn::FileSize: return shown.sizeText;
     case CollectionColumn::Date: return shown.dateText;
     case CollectionColumn::Sameness: return shown.samenessText;
     default: return {};

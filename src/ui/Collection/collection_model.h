@@ -30,6 +30,11 @@ struct ShownRow {
   QString versionText;
   QString samenessText;
   QString dateText;
+  QString sizeText;       ///< the cells that are numbers, made once: a frame paints many
+  QString mapSizeText;
+  QString playersText;
+  QString goldMinesText;
+  QString goldText;
   QString searchKey;  ///< name and description, folded for the search field (FoldedForSearch)
   QString sortName;   ///< the name folded: "Élan" sorts with "elan", and quickly
 };
