@@ -1,13 +1,15 @@
 // Pictures of the collection window for the documentation:
 //     collection_screenshots <folder> <real maps folder>
 // writes collection_table.png (the table sorted by players), collection_grid.png (the grid
-// of minimaps) and collection_filters.png (a search and filters applied) into the folder.
+// of minimaps) and collection_filters.png (a search and the duplicate filter applied, the
+// table scrolled to its last columns) into the folder.
 // The maps are copied into /tmp/tarvik-collection (with a renamed copy and a damaged
 // one, so that the duplicates and the verdicts show), the cache and the thumbnails go
 // there too. Runs on Qt's offscreen platform unless another is asked for.
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -105,10 +107,12 @@ int main(int argc, char* argv[]) {
     saved = Save(window, out, "collection_grid.png") && saved;
 
     tarvik::ui::CollectionFilter filter;
-    filter.text = QStringLiteral("ISLAND");
-    filter.era = QStringLiteral("Icelands");
+    filter.text = QStringLiteral("CRISS");  // case ignored
+    filter.sameness = tarvik::ui::SamenessChoice::AnyGroup;
     window.setFilter(filter);
-    window.sizeSlider().setValue(160);
+    window.showGrid(false);
+    window.resize(1180, 260);
+    window.table().horizontalScrollBar()->setValue(window.table().horizontalScrollBar()->maximum());
     WaitForIndex(window);
     saved = Save(window, out, "collection_filters.png") && saved;
   }

@@ -232,7 +232,7 @@ void CollectionWindow::MakeViews() {
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setSectionsMovable(true);
   table_->horizontalHeader()->setStretchLastSection(true);
-  const int widths[] = {56, 190, 80, 130, 170, 76, 70, 54, 76, 70, 76, 70, 106, 200};
+  const int widths[] = {56, 190, 80, 130, 170, 76, 70, 54, 76, 70, 76, 70, 106, 340};
   for (int column = 0; column < static_cast<int>(CollectionColumn::Count); ++column)
     table_->setColumnWidth(column, widths[column]);
 
