@@ -13,6 +13,7 @@
 
 #include "collection/collection_index.h"
 #include "platform/memory_file_system.h"
+#include "platform/memory_folder_watch.h"
 #include "samples/map_builder.h"
 #include "ui/Collection/collection_model.h"
 #include "ui/Collection/collection_window.h"
@@ -40,8 +41,9 @@ class CollectionWindowTest : public ::testing::Test {
     files_.AddFile("/maps/broken.PUD", samples::ScenarioBuilder().Version(18).Build());
   }
 
-  std::unique_ptr<CollectionWindow> Open() {
+  std::unique_ptr<CollectionWindow> Open(std::unique_ptr<platform::FolderWatch> watch = nullptr) {
     collection::IndexOptions options;
+    options.watch = std::move(watch);
     options.fileSystem = &files_;
     options.useCache = false;
     options.thumbnailFolder = scratch_.File("thumbnails");
@@ -54,6 +56,11 @@ class CollectionWindowTest : public ::testing::Test {
     window->show();
     WaitUntilRead(*window);
     return window;
+  }
+
+  static bool WaitForCount(CollectionWindow& window, const QString& count) {
+    for (int i = 0; i < 500 && window.countLabel().text() != count; ++i) QTest::qWait(10);
+    return window.countLabel().text() == count;
   }
 
   static void WaitUntilRead(CollectionWindow& window) {
@@ -172,6 +179,28 @@ TEST_F(CollectionWindowTest, ADamagedFileSaysWhyInItsCell) {
   const QModelIndex verdict = window->shownRows().index(0, static_cast<int>(CollectionColumn::Verdict));
   EXPECT_TRUE(verdict.data().toString().startsWith("Damaged scenario: ")) << verdict.data().toString().toStdString();
   EXPECT_EQ(verdict.data(Qt::ToolTipRole), verdict.data());
+}
+
+TEST_F(CollectionWindowTest, FollowsTheFolderAsFilesComeAndGoAndKeepsTheSelection) {
+  auto watch = std::make_unique<platform::MemoryFolderWatch>();
+  platform::MemoryFolderWatch& announce = *watch;
+  auto window = Open(std::move(watch));
+  Select(*window, "beta.pud");
+  for (int i = 0; i < 500 && announce.Root().empty(); ++i) QTest::qWait(10);
+  files_.AddFile("/maps/more/Delta.pud", Scenario(0x53, "Fourth", 3));
+  ASSERT_TRUE(announce.Announce({{platform::FolderChange::Kind::FileAdded, "/maps/more/Delta.pud", ""}}));
+  EXPECT_TRUE(WaitForCount(*window, "6 of 6 maps")) << window->countLabel().text().toStdString();
+  ASSERT_TRUE(files_.DeleteFile("/maps/Alpha.pud"));
+  ASSERT_TRUE(announce.Announce({{platform::FolderChange::Kind::FileRemoved, "/maps/Alpha.pud", ""}}));
+  EXPECT_TRUE(WaitForCount(*window, "5 of 5 maps")) << window->countLabel().text().toStdString();
+  EXPECT_EQ(CurrentName(*window), "beta.pud");
+}
+
+TEST_F(CollectionWindowTest, AnUnreadableFolderIsSaidInTheStatusBarAndTheRestShown) {
+  files_.MakeUnreadable("/maps/more");
+  auto window = Open();
+  EXPECT_EQ(window->countLabel().text(), "3 of 3 maps");
+  EXPECT_TRUE(window->messageLabel().text().contains("more")) << window->messageLabel().text().toStdString();
 }
 
 }  // namespace

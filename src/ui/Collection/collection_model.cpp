@@ -6,6 +6,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+#include <functional>
+
 #include "ui/Collection/folded_text.h"
 
 namespace tarvik::ui {
@@ -120,22 +123,22 @@ ShownRow CollectionModel::MakeShownRow(const CollectionRow& row) const {
 
 void CollectionModel::applyChanges(const collection::IndexChanges& changes) {
   bool groupsMoved = !changes.removed.empty();
-  for (const collection::RowId id : changes.removed) {
-    const int at = rowOf(id);
-    if (at < 0) continue;
+  // Removed from the back, so that the positions still to remove stay right; the rows
+  // after each one move up, as the views and the proxy expect of a removal.
+  std::vector<int> gone;
+  for (const collection::RowId id : changes.removed)
+    if (const int at = rowOf(id); at >= 0) gone.push_back(at);
+  std::sort(gone.begin(), gone.end(), std::greater<>());
+  gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+  for (const int at : gone) {
     beginRemoveRows({}, at, at);
-    // The last row takes the hole: positions stay a plain array, and the proxy sorts anyway.
-    const int last = static_cast<int>(rows_.size()) - 1;
-    if (at != last) {
-      rows_[static_cast<std::size_t>(at)] = std::move(rows_.back());
-      positions_[rows_[static_cast<std::size_t>(at)].row.id] = at;
-    }
-    rows_.pop_back();
-    positions_.remove(id);
+    positions_.remove(rows_[static_cast<std::size_t>(at)].row.id);
+    rows_.erase(rows_.begin() + at);
     endRemoveRows();
-    // Moving the last row into the hole is a move for the views; tell them its new place.
-    if (at != last) emit dataChanged(index(at, 0), index(at, columnCount() - 1));
   }
+  if (!gone.empty())
+    for (int at = gone.back(); at < static_cast<int>(rows_.size()); ++at)
+      positions_[rows_[static_cast<std::size_t>(at)].row.id] = at;
   for (const CollectionRow& changed : changes.changed) {
     const int at = rowOf(changed.id);
     if (at < 0) continue;
