@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -114,6 +115,39 @@ void Refilter(benchmark::State& state) {
   state.SetLabel("per_keystroke_ms in seconds per keystroke; ratio = it / 0.016");
 }
 BENCHMARK(Refilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A second opening: every row from the cache in one batch, taken by the model with the
+// sorted proxy and the table attached; `longest_event_ms` is the longest event meanwhile
+// and `ratio_to_50ms` its ratio to the 50 ms an event may take.
+void TakeEveryRowAtOnce(benchmark::State& state) {
+  const std::vector<collection::CollectionRow> rows = GeneratedRows();
+  for (auto _ : state) {
+    ui::CollectionModel model;
+    ui::CollectionFilterModel shown(model);
+    shown.sort(static_cast<int>(ui::CollectionColumn::Name));
+    QTableView table;
+    table.setModel(&shown);
+    table.resize(1000, 600);
+    table.show();
+    QApplication::processEvents();
+    collection::IndexChanges changes;
+    changes.added = rows;
+    // The first event takes the batch; the rows beyond one event's share come in the next.
+    auto start = std::chrono::steady_clock::now();
+    model.applyChanges(changes);
+    double longest = 0;
+    for (;;) {
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (model.waitingCount() == 0) break;
+      start = std::chrono::steady_clock::now();
+      QApplication::processEvents();
+    }
+    state.counters["longest_event_ms"] = longest;
+    state.counters["ratio_to_50ms"] = longest / 50.0;
+    state.counters["rows"] = model.rowCount();
+  }
+}
+BENCHMARK(TakeEveryRowAtOnce)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void ScrollWholeGrid(benchmark::State& state) {
   const fs::path scratch = fs::temp_directory_path() / "tarvik-collection-bench";

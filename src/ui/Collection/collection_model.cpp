@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -141,32 +142,60 @@ void CollectionModel::applyChanges(const collection::IndexChanges& changes) {
       positions_[rows_[static_cast<std::size_t>(at)].row.id] = at;
   for (const CollectionRow& changed : changes.changed) {
     const int at = rowOf(changed.id);
-    if (at < 0) continue;
+    if (at < 0) {
+      // A row still waiting to be shown takes its new contents there.
+      for (CollectionRow& waiting : waiting_)
+        if (waiting.id == changed.id) waiting = changed;
+      continue;
+    }
     groupsMoved = groupsMoved || changed.sameBytesGroup != row(at).row.sameBytesGroup ||
                   changed.sameMapGroup != row(at).row.sameMapGroup ||
                   changed.sameTerrainGroup != row(at).row.sameTerrainGroup;
     rows_[static_cast<std::size_t>(at)] = MakeShownRow(changed);
     emit dataChanged(index(at, 0), index(at, columnCount() - 1));
   }
-  std::vector<const CollectionRow*> fresh;
-  for (const CollectionRow& added : changes.added) {
+  if (!changes.removed.empty() && !waiting_.empty())
+    std::erase_if(waiting_, [&](const CollectionRow& waiting) {
+      return std::find(changes.removed.begin(), changes.removed.end(), waiting.id) != changes.removed.end();
+    });
+  waiting_.insert(waiting_.end(), changes.added.begin(), changes.added.end());
+  if (groupsMoved && !rows_.empty()) {
+    CountGroups();
+    const int column = static_cast<int>(CollectionColumn::Sameness);
+    emit dataChanged(index(0, column), index(rowCount() - 1, column));
+  }
+  AddWaitingRows();
+}
+
+void CollectionModel::AddWaitingRows() {
+  addingScheduled_ = false;
+  bool groupsMoved = false;
+  std::vector<CollectionRow> fresh;
+  while (!waiting_.empty() && fresh.size() < kRowsAnEvent) {
+    CollectionRow added = std::move(waiting_.front());
+    waiting_.pop_front();
     // An id the model has already is a change that came as an addition; take it as one.
-    if (rowOf(added.id) >= 0) {
-      rows_[static_cast<std::size_t>(rowOf(added.id))] = MakeShownRow(added);
+    if (const int at = rowOf(added.id); at >= 0) {
+      rows_[static_cast<std::size_t>(at)] = MakeShownRow(added);
+      emit dataChanged(index(at, 0), index(at, columnCount() - 1));
       groupsMoved = true;
       continue;
     }
-    fresh.push_back(&added);
+    fresh.push_back(std::move(added));
   }
   if (!fresh.empty()) {
     const int first = static_cast<int>(rows_.size());
     beginInsertRows({}, first, first + static_cast<int>(fresh.size()) - 1);
-    for (const CollectionRow* added : fresh) {
-      positions_.insert(added->id, static_cast<int>(rows_.size()));
-      rows_.push_back(MakeShownRow(*added));
-      groupsMoved = groupsMoved || added->sameBytesGroup || added->sameMapGroup || added->sameTerrainGroup;
+    for (const CollectionRow& added : fresh) {
+      positions_.insert(added.id, static_cast<int>(rows_.size()));
+      rows_.push_back(MakeShownRow(added));
+      groupsMoved = groupsMoved || added.sameBytesGroup || added.sameMapGroup || added.sameTerrainGroup;
     }
     endInsertRows();
+  }
+  if (!waiting_.empty() && !addingScheduled_) {
+    addingScheduled_ = true;
+    QTimer::singleShot(0, this, &CollectionModel::AddWaitingRows);
   }
   if (groupsMoved && !rows_.empty()) {
     CountGroups();

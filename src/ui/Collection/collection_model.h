@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 
+#include <deque>
 #include <vector>
 
 #include "collection/collection_index.h"
@@ -56,8 +57,15 @@ class CollectionModel : public QAbstractTableModel {
 
   explicit CollectionModel(QObject* parent = nullptr);
 
-  /// Applies a batch of the index's changes: rows added, changed and removed.
+  /// Rows added in one event at most; more wait for the next events, so that a batch of
+  /// 10,000 rows from the cache never holds the window up for long.
+  static constexpr std::size_t kRowsAnEvent = 300;
+
+  /// Applies a batch of the index's changes: rows added, changed and removed. Added rows
+  /// beyond kRowsAnEvent come in the following events.
   void applyChanges(const collection::IndexChanges& changes);
+  /// Rows taken from the index and not yet shown.
+  std::size_t waitingCount() const { return waiting_.size(); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -80,9 +88,12 @@ class CollectionModel : public QAbstractTableModel {
  private:
   ShownRow MakeShownRow(const collection::CollectionRow& row) const;
   void CountGroups();
+  void AddWaitingRows();
   QString SamenessTextOf(const collection::CollectionRow& row) const;
 
   std::vector<ShownRow> rows_;
+  std::deque<collection::CollectionRow> waiting_;
+  bool addingScheduled_ = false;
   QHash<collection::RowId, int> positions_;
   QHash<std::uint32_t, int> groupSizes_;  ///< group id → files; ids are unique across levels
 };
