@@ -22,6 +22,7 @@ RULES = {
     # The window folders never include each other; ui/program_windows.cpp joins them.
     "src/ui/Openpud": ("ui/Abouttxt/",),
     "src/ui/Abouttxt": ("ui/Openpud/",),
+    "src/ui/Collection": ("ui/Openpud/", "ui/Abouttxt/", "ui/Fileman/"),
     "src/ui": ("cli/", "thumbnailer/"),
     "src/app": ("cli/", "thumbnailer/"),
     # The command line's pieces are its own: no one else includes them but their tests.
