@@ -1,8 +1,9 @@
 // tarvik, the window program: the browser of Warcraft II maps and saved games.
-//   tarvik [PATH]    tarvik --help | --version
+//   tarvik [PATH]    tarvik --collection [FOLDER]    tarvik --help | --version
 // With a folder it starts there; with a file, in the file's folder with the file selected
 // and read; without PATH, or with one that names nothing it can show, in its working
-// directory.
+// directory. With --collection it opens the collection window on FOLDER (default: the
+// working directory) instead of the browser.
 #include <QApplication>
 
 #include <cstdio>
@@ -22,9 +23,11 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tarvik [PATH]\n"
+    "       tarvik --collection [FOLDER]\n"
     "       tarvik --help | --version\n"
     "Browses Warcraft II scenario maps (*.pud) and saved games (*.sav). With PATH a folder,\n"
-    "it starts there; with a file, in the file's folder with the file selected.\n";
+    "it starts there; with a file, in the file's folder with the file selected.\n"
+    "--collection shows every map below FOLDER (default: the working directory) at once.\n";
 
 // The environment names the displays; Qt's own -platform option, where given, chooses.
 tarvik::desktop::DisplaySettings DisplaySettingsOf(int argc, char* argv[]) {
@@ -58,8 +61,8 @@ std::vector<char*> ArgumentsWithPlatform(int argc, char* argv[], std::string& pl
 }
 
 // Qt has taken its own options out of argv by now; what remains is the program's.
-bool ReportUsageError(int argc) {
-  if (argc <= 2) return false;
+bool ReportUsageError(int argc, bool collection) {
+  if (argc <= (collection ? 3 : 2)) return false;
   std::fputs(kUsage, stderr);
   return true;
 }
@@ -89,14 +92,18 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("tarvik"));
   QApplication::setDesktopFileName(QStringLiteral("tarvik"));
   QApplication::setQuitOnLastWindowClosed(false);
-  if (ReportUsageError(argc)) return 2;
+  const bool collection = argc >= 2 && std::strcmp(argv[1], "--collection") == 0;
+  if (ReportUsageError(argc, collection)) return 2;
   tarvik::ui::ApplyClassicLook(application);
 
   tarvik::desktop::DesktopFileSystem fileSystem;
   tarvik::ui::ProgramWindows windows(fileSystem);
+  windows.EndWithLastWindow([&application] { QApplication::quit(); });
+  if (collection) {
+    windows.OpenCollection(argc == 3 ? argv[2] : ".");
+    return application.exec();
+  }
   StartAtArgument(windows.Browser(), argc, argv);
-  QObject::connect(&windows.Browser(), &tarvik::ui::TOpenWar::closed, &application,
-                   &QApplication::quit);
   windows.ShowMainWindow();
   return application.exec();
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,15 @@ enum class EntryKind { File, Directory, Other };
 struct DirectoryEntry {
   std::string Name;
   EntryKind Kind = EntryKind::Other;
+};
+
+/// What a path names, as a stat of it (following links) finds it.
+struct FileStatus {
+  EntryKind kind = EntryKind::Other;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;  ///< last modification, nanoseconds since 1970 (UTC)
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 /// Why an open failed where the system has no word of its own.
@@ -103,6 +113,20 @@ class FileSystem {
   /// The root folders of the mounted volumes that hold user files, as raw bytes, in mount
   /// order, the root of the file tree always among them: the drives a window offers.
   virtual std::vector<std::string> VolumeRoots() = 0;
+  /// The entries of `directory` as ListDirectory gives them, telling a folder that cannot
+  /// be read (no value, the system's text in `whyNot`) from an empty one.
+  virtual std::optional<std::vector<DirectoryEntry>> ReadDirectory(const std::string& directory,
+                                                                   std::string& whyNot) {
+    if (!IsEnterableDirectory(directory)) {
+      whyNot = "Permission denied";
+      return std::nullopt;
+    }
+    return ListDirectory(directory);
+  }
+
+  /// What `path` names (links followed): kind, size, modification time, device and
+  /// inode; no value when it cannot be found out. File systems that cannot tell give none.
+  virtual std::optional<FileStatus> StatusOf(const std::string& /*path*/) { return std::nullopt; }
 };
 
 /// The file system of the running machine.

@@ -228,6 +228,8 @@ MemoryFileSystem::File& MemoryFileSystem::AddFile(const std::string& path,
   AddDirectory(ParentDirOf(normal));
   auto file = std::make_shared<File>();
   file->bytes = std::move(bytes);
+  file->inode = nextInode_++;
+  file->modifiedNs = static_cast<std::int64_t>(file->inode) * 1'000'000'000;
   files_[normal] = file;
   namesOnDevice_[normal] = file;
   return *file;
@@ -253,6 +255,7 @@ void MemoryFileSystem::FillDiskAfter(std::size_t totalBytes) { diskSize_ = total
 
 std::unique_ptr<ReadableFile> MemoryFileSystem::OpenForReading(const std::string& path,
                                                               std::string& whyNot) {
+  ++opensForReading_;
   const std::shared_ptr<File> file = Open(path);
   if (!file) {
     whyNot = ErrorText(!IsUsablePath(path) ? UnusablePathError(path)
@@ -311,7 +314,44 @@ std::vector<DirectoryEntry> MemoryFileSystem::ListDirectory(const std::string& d
 }
 
 bool MemoryFileSystem::IsEnterableDirectory(const std::string& path) {
-  return IsUsablePath(path) && directories_.contains(Normal(path));
+  return IsUsablePath(path) && directories_.contains(Normal(path)) && !unreadable_.contains(Normal(path));
+}
+
+std::optional<std::vector<DirectoryEntry>> MemoryFileSystem::ReadDirectory(const std::string& directory,
+                                                                           std::string& whyNot) {
+  if (!IsUsablePath(directory) || !directories_.contains(Normal(directory))) {
+    whyNot = ErrorText(ENOENT);
+    return std::nullopt;
+  }
+  if (unreadable_.contains(Normal(directory))) {
+    whyNot = ErrorText(EACCES);
+    return std::nullopt;
+  }
+  return ListDirectory(directory);
+}
+
+std::optional<FileStatus> MemoryFileSystem::StatusOf(const std::string& path) {
+  if (!IsUsablePath(path)) return std::nullopt;
+  const std::string normal = Normal(path);
+  FileStatus status;
+  status.device = 1;
+  if (directories_.contains(normal)) {
+    status.kind = EntryKind::Directory;
+    status.inode = std::hash<std::string>{}(normal) | (std::uint64_t{1} << 63);  // apart from files
+    return status;
+  }
+  const std::shared_ptr<File> file = FindNormal(normal);
+  if (!file) return std::nullopt;
+  status.kind = EntryKind::File;
+  status.size = static_cast<std::int64_t>(file->bytes.size());
+  status.modifiedNs = file->modifiedNs;
+  status.inode = file->inode;
+  return status;
+}
+
+void MemoryFileSystem::MakeUnreadable(const std::string& folder) {
+  AddDirectory(folder);
+  unreadable_.insert(Normal(folder));
 }
 
 bool MemoryFileSystem::CopyFile(const std::string& from, const std::string& to) {

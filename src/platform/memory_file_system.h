@@ -56,6 +56,11 @@ class MemoryFileSystem final : public FileSystem {
     /// The attribute change fails (no extended attributes, no permission).
     bool attributeChangeFails = false;
 
+    /// What StatusOf reports: a new file gets the next inode and modification time, so a
+    /// file replaced by AddFile looks changed; tests may set them.
+    std::int64_t modifiedNs = 0;
+    std::uint64_t inode = 0;
+
     /// Readers now holding it open; kept by the fake.
     int openReaders = 0;
     /// A copy holds it locked while it writes it under a temporary name; kept by the fake.
@@ -112,6 +117,10 @@ class MemoryFileSystem final : public FileSystem {
   void SetWorkingDirectory(const std::string& directory);
   /// The volumes the windows offer as drives; only "/" at first.
   void SetVolumeRoots(std::vector<std::string> roots) { volumeRoots_ = std::move(roots); }
+  /// Makes a folder unreadable: it cannot be listed or entered (EACCES), as with mode 000.
+  void MakeUnreadable(const std::string& folder);
+  /// The opens for reading asked of this file system so far, successful or not.
+  std::size_t OpensForReading() const { return opensForReading_; }
 
   using FileSystem::OpenForReading;
   std::unique_ptr<ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override;
@@ -125,6 +134,9 @@ class MemoryFileSystem final : public FileSystem {
   bool IsEnterableDirectory(const std::string& path) override;
   std::string WorkingDirectory() override { return workingDirectory_; }
   std::vector<std::string> VolumeRoots() override { return volumeRoots_; }
+  std::optional<std::vector<DirectoryEntry>> ReadDirectory(const std::string& directory,
+                                                           std::string& whyNot) override;
+  std::optional<FileStatus> StatusOf(const std::string& path) override;
 
  private:
   /// The file at an already normal path, or nullptr.
@@ -154,6 +166,9 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::string> mounts_;
   std::string workingDirectory_ = "/";
   std::vector<std::string> volumeRoots_ = {"/"};
+  std::set<std::string> unreadable_;
+  std::size_t opensForReading_ = 0;
+  std::uint64_t nextInode_ = 1;
 };
 
 }  // namespace tarvik::platform

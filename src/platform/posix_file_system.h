@@ -25,6 +25,9 @@ class PosixFileSystem : public FileSystem {
   bool IsEnterableDirectory(const std::string& path) override;
   std::string WorkingDirectory() override;
   std::vector<std::string> VolumeRoots() override;
+  std::optional<std::vector<DirectoryEntry>> ReadDirectory(const std::string& directory,
+                                                           std::string& whyNot) override;
+  std::optional<FileStatus> StatusOf(const std::string& path) override;
 
  private:
   ShareModes shareModes_;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/native_path.h"
@@ -41,14 +43,40 @@ bool IsDotOrDotDot(const char* name) {
 }  // namespace
 
 std::vector<DirectoryEntry> PosixFileSystem::ListDirectory(const std::string& directory) {
+  std::string whyNot;
+  return ReadDirectory(directory, whyNot).value_or(std::vector<DirectoryEntry>{});
+}
+
+std::optional<std::vector<DirectoryEntry>> PosixFileSystem::ReadDirectory(const std::string& directory,
+                                                                          std::string& whyNot) {
   std::vector<DirectoryEntry> entries;
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directory.c_str()), &::closedir);
-  if (!folder) return entries;
+  if (!folder) {
+    whyNot = std::strerror(errno);
+    return std::nullopt;
+  }
+  errno = 0;
   while (const dirent* entry = ::readdir(folder.get())) {
-    if (IsDotOrDotDot(entry->d_name)) continue;
-    entries.push_back({entry->d_name, KindOf(folder.get(), *entry)});
+    if (!IsDotOrDotDot(entry->d_name)) entries.push_back({entry->d_name, KindOf(folder.get(), *entry)});
+    errno = 0;
+  }
+  if (errno != 0) {
+    whyNot = std::strerror(errno);
+    return std::nullopt;
   }
   return entries;
+}
+
+std::optional<FileStatus> PosixFileSystem::StatusOf(const std::string& path) {
+  struct stat status {};
+  if (path.empty() || ::stat(path.c_str(), &status) != 0) return std::nullopt;
+  FileStatus result;
+  result.kind = KindOfMode(status.st_mode);
+  result.size = status.st_size;
+  result.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+  result.device = status.st_dev;
+  result.inode = status.st_ino;
+  return result;
 }
 
 bool PosixFileSystem::IsEnterableDirectory(const std::string& path) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+
+#include <QPointer>
 
 #include "core/user_file_info.h"
 #include "platform/file_system.h"
@@ -9,6 +13,7 @@
 namespace tarvik::ui {
 
 class BrowserCommands;
+class CollectionWindow;
 class TFilmForm;
 class TOpenWar;
 class Taboutform;
@@ -37,6 +42,18 @@ class ProgramWindows {
   /// Shows the browser window at the centre of its screen and asks for the activation.
   void ShowMainWindow();
 
+  /// Opens the collection window on `folder` (raw bytes, relative to the working
+  /// directory or absolute), or brings it to the front when it shows that folder already.
+  /// Ctrl+L in the browser opens it on the browser's folder.
+  void OpenCollection(const std::string& folder);
+  /// The collection window, or nullptr while none is open.
+  CollectionWindow* Collection() const;
+  /// Shows `path` in the browser window, selected and read, as `tarvik PATH` starts.
+  void OpenInBrowser(const std::string& path);
+
+  /// Calls `end` when the last of the browser and the collection window has closed.
+  void EndWithLastWindow(std::function<void()> end);
+
  private:
   platform::FileSystem& fileSystem_;
   TUserFileInfo info_;
@@ -45,6 +62,8 @@ class ProgramWindows {
   std::unique_ptr<TFilmForm> filmForm_;
   std::unique_ptr<Taboutform> aboutform_;
   std::unique_ptr<BrowserCommands> commands_;
+  QPointer<CollectionWindow> collection_;
+  std::function<void()> end_;
 };
 
 }  // namespace tarvik::ui

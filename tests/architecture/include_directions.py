@@ -9,21 +9,25 @@ import sys
 
 # Folder (relative to the source tree) -> include prefixes its files must not use.
 # A prefix ending in "<" forbids a system header family (Qt's headers all start with Q).
-ABOVE_PLATFORM = ("core/", "minimap/", "examine/", "png/", "samples/", "cli/", "thumbnailer/", "ui/")
+ABOVE_PLATFORM = ("core/", "minimap/", "examine/", "png/", "samples/", "cli/", "thumbnailer/", "ui/",
+                  "collection/")
 RULES = {
     "src/platform": ABOVE_PLATFORM,
     "src/core": ABOVE_PLATFORM[1:] + ("<Q",),
     "src/minimap": ABOVE_PLATFORM[2:] + ("<Q",),
-    "src/examine": ("png/", "samples/", "cli/", "thumbnailer/", "ui/", "<Q"),
-    "src/png": ("examine/", "samples/", "cli/", "thumbnailer/", "ui/"),
-    "src/thumbnailer": ("cli/", "ui/"),
+    "src/examine": ("png/", "samples/", "cli/", "thumbnailer/", "ui/", "collection/", "<Q"),
+    "src/png": ("examine/", "samples/", "cli/", "thumbnailer/", "ui/", "collection/"),
+    # The collection index sits beside the examination service, below the window, no Qt.
+    "src/collection": ("samples/", "cli/", "ui/", "<Q"),
+    "src/thumbnailer": ("cli/", "ui/", "collection/"),
     # The browser and the small window never include each other; ui/program_windows.cpp
     # joins them. The browser drives the file manager (Openpud/commands.cpp), which knows
-    # neither of them; the controls know no window.
-    "src/ui/Openpud": ("ui/Abouttxt/", "ui/program_windows", "ui/open_war_access"),
-    "src/ui/Abouttxt": ("ui/Openpud/", "ui/Fileman/", "ui/program_windows", "ui/open_war_access"),
-    "src/ui/Fileman": ("ui/Openpud/", "ui/Abouttxt/", "ui/program_windows", "ui/open_war_access"),
-    "src/ui/controls": ("ui/Openpud/", "ui/Abouttxt/", "ui/Fileman/", "ui/program_windows",
+    # neither of them; the controls know no window; the collection window knows none either.
+    "src/ui/Openpud": ("ui/Abouttxt/", "ui/Collection/", "ui/program_windows", "ui/open_war_access"),
+    "src/ui/Abouttxt": ("ui/Openpud/", "ui/Fileman/", "ui/Collection/", "ui/program_windows", "ui/open_war_access"),
+    "src/ui/Fileman": ("ui/Openpud/", "ui/Abouttxt/", "ui/Collection/", "ui/program_windows", "ui/open_war_access"),
+    "src/ui/Collection": ("ui/Openpud/", "ui/Abouttxt/", "ui/Fileman/", "ui/program_windows", "ui/open_war_access"),
+    "src/ui/controls": ("ui/Openpud/", "ui/Abouttxt/", "ui/Fileman/", "ui/Collection/", "ui/program_windows",
                         "ui/open_war_access"),
     "src/ui": ("cli/", "thumbnailer/"),
     # The command line sees no window and no Qt.

@@ -1,0 +1,273 @@
+// The collection index on a library of maps (default 10,000: the real maps and the
+// generated ones copied round-robin under other names into folders of 100), each figure
+// beside the floor measured in the same run: the floor reader's open, fstat, one pread
+// into a kept buffer, close of every file, on one core, warm page cache.
+//
+//   Floor                    the floor reader over every file, one core
+//   FirstOpeningRows         no cache: every row shown, examined on every core
+//   FirstOpening             no cache: every row, its sameness groups, the cache written
+//   FirstOpeningThumbnails   no cache, no thumbnails: every row and every 128-pixel
+//                            thumbnail of the grid drawn and written
+//   SecondOpening            the cache of a first opening: every row and the 40
+//                            thumbnails of a screenful of the grid shown
+//   RowsMemory               the resident memory that 10,000 rows add (index and the
+//                            window's copy of the rows)
+//
+//   tarvik_collection_bench [--maps=N] [benchmark options...]
+// At the end a table gives each opening's time as a ratio to Floor.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "bench_maps.h"
+#include "collection/collection_index.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tarvik;
+
+int mapCount = 10000;
+constexpr int kFilesPerFolder = 100;
+constexpr int kScreenful = 40;
+
+fs::path LibraryFolder() { return fs::temp_directory_path() / ("tarvik-collection-bench-" + std::to_string(mapCount)); }
+fs::path CacheFolder() { return fs::temp_directory_path() / "tarvik-collection-bench-cache"; }
+
+std::vector<std::string>& LibraryFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+/// Writes the library once; a later run finds it complete and keeps it.
+void MakeLibrary() {
+  const fs::path folder = LibraryFolder();
+  const fs::path done = folder / "complete";
+  std::vector<bench::GeneratedMap> sources = bench::GeneratedMaps();
+  const fs::path real = bench::RealDataFolder();
+  if (!real.empty())
+    for (const auto& entry : fs::recursive_directory_iterator(real))
+      if (entry.is_regular_file() && (entry.path().extension() == ".pud" || entry.path().extension() == ".sav")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        bench::GeneratedMap map{entry.path().filename().string(), {}};
+        map.bytes.resize(bytes.size());
+        std::memcpy(map.bytes.data(), bytes.data(), bytes.size());
+        sources.push_back(std::move(map));
+      }
+  const bool complete = fs::exists(done);
+  for (int i = 0; i < mapCount; ++i) {
+    const bench::GeneratedMap& source = sources[static_cast<std::size_t>(i) % sources.size()];
+    const fs::path sub = folder / ("folder " + std::to_string(i / kFilesPerFolder));
+    const fs::path path = sub / (std::to_string(i) + " " + source.name);
+    LibraryFiles().push_back(path.string());
+    if (complete) continue;
+    fs::create_directories(sub);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(source.bytes.data()), static_cast<std::streamsize>(source.bytes.size()));
+  }
+  std::ofstream{done};
+}
+
+/// The floor reader's loop (bench/floor_reader.cpp), in this process.
+long long FloorRead(const std::vector<std::string>& files) {
+  std::vector<char> buffer;
+  long long bytes = 0;
+  for (const std::string& file : files) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size > 0) {
+      const auto size = static_cast<std::size_t>(status.st_size);
+      if (buffer.size() < size) buffer.resize(size);
+      const ssize_t got = ::pread(fd, buffer.data(), size, 0);
+      if (got > 0) bytes += got;
+    }
+    ::close(fd);
+  }
+  return bytes;
+}
+
+collection::IndexOptions Options() {
+  collection::IndexOptions options;
+  options.cacheFolder = (CacheFolder() / "tarvik").string();
+  options.thumbnailFolder = (CacheFolder() / "thumbnails").string();
+  return options;
+}
+
+/// Takes changes until the index is finished and no thumbnail waits; every row taken.
+std::vector<collection::CollectionRow> TakeAll(collection::CollectionIndex& index) {
+  std::vector<collection::CollectionRow> rows;
+  for (;;) {
+    collection::IndexChanges changes = index.TakeChanges();
+    rows.insert(rows.end(), std::make_move_iterator(changes.added.begin()),
+                std::make_move_iterator(changes.added.end()));
+    if (changes.progress.finished && changes.progress.thumbnailsWaiting == 0 && changes.Empty()) return rows;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+void ForgetCache(bool thumbnailsToo) {
+  fs::remove_all(CacheFolder() / "tarvik");
+  if (thumbnailsToo) fs::remove_all(CacheFolder() / "thumbnails");
+}
+
+void BM_Floor(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(FloorRead(LibraryFiles()));
+  state.counters["files"] = static_cast<double>(LibraryFiles().size());
+}
+
+void BM_FirstOpening(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetCache(false);
+    state.ResumeTiming();
+    collection::CollectionIndex index(LibraryFolder().string(), Options());
+    index.Start();
+    const auto rows = TakeAll(index);
+    if (rows.size() != LibraryFiles().size()) state.SkipWithError("rows missing");
+  }
+}
+
+/// Takes changes until every row is shown (walked, every file examined); the sameness
+/// digests may still be under way.
+std::size_t TakeRows(collection::CollectionIndex& index) {
+  std::size_t rows = 0;
+  for (;;) {
+    collection::IndexChanges changes = index.TakeChanges();
+    rows += changes.added.size();
+    if (!changes.progress.walking && changes.progress.examined == changes.progress.found) return rows;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+void BM_FirstOpeningRows(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetCache(false);
+    state.ResumeTiming();
+    auto index = std::make_unique<collection::CollectionIndex>(LibraryFolder().string(), Options());
+    index->Start();
+    if (TakeRows(*index) != LibraryFiles().size()) state.SkipWithError("rows missing");
+    state.PauseTiming();
+    index.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_FirstOpeningThumbnails(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetCache(true);
+    state.ResumeTiming();
+    collection::CollectionIndex index(LibraryFolder().string(), Options());
+    index.Start();
+    TakeAll(index);
+    index.RequestAllThumbnails(collection::ThumbnailSize::Normal);
+    TakeAll(index);
+  }
+}
+
+void BM_SecondOpening(benchmark::State& state) {
+  {
+    ForgetCache(true);
+    collection::CollectionIndex first(LibraryFolder().string(), Options());
+    first.Start();
+    TakeAll(first);
+    first.RequestAllThumbnails(collection::ThumbnailSize::Normal);
+    TakeAll(first);
+  }
+  for (auto _ : state) {
+    collection::CollectionIndex index(LibraryFolder().string(), Options());
+    index.Start();
+    // The first batch holds every cached row: a screenful of the grid asks for its thumbnails.
+    std::vector<collection::CollectionRow> rows;
+    while (rows.empty()) {
+      collection::IndexChanges changes = index.TakeChanges();
+      rows = std::move(changes.added);
+      if (rows.empty()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    for (int i = 0; i < kScreenful && i < static_cast<int>(rows.size()); ++i)
+      index.RequestThumbnail(rows[static_cast<std::size_t>(i)].id, collection::ThumbnailSize::Normal);
+    const auto rest = TakeAll(index);
+    if (rows.size() + rest.size() != LibraryFiles().size()) state.SkipWithError("rows missing");
+  }
+}
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+void BM_RowsMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    const long before = ResidentKiB();
+    collection::CollectionIndex index(LibraryFolder().string(), Options());
+    index.Start();
+    const auto rows = TakeAll(index);
+    state.counters["rows_MiB"] = static_cast<double>(ResidentKiB() - before) / 1024.0;
+    state.counters["rows"] = static_cast<double>(rows.size());
+  }
+}
+
+/// Keeps each benchmark's real time per iteration for the table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+  }
+  void PrintRatios() const {
+    const auto floor = seconds_.find("BM_Floor");
+    if (floor == seconds_.end()) return;
+    std::printf("\nTime as a ratio to the floor reader on one core (%d maps):\n", mapCount);
+    for (const auto& [name, time] : seconds_)
+      if (name != "BM_Floor") std::printf("  %-28s %6.2f x\n", name.c_str(), time / floor->second);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FirstOpeningRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FirstOpeningThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SecondOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RowsMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+int main(int argc, char** argv) {
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--maps=", 7) == 0)
+      mapCount = std::atoi(argv[i] + 7);
+    else
+      arguments.push_back(argv[i]);
+  }
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  MakeLibrary();
+  FloorRead(LibraryFiles());  // the page cache warmed
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  fs::remove_all(CacheFolder());
+  benchmark::Shutdown();
+  return 0;
+}

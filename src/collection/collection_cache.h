@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "collection/collection_row.h"
+#include "core/map_identity.h"
+
+struct sqlite3;
+
+namespace tarvik::collection {
+
+/// A file as the cache keeps it: its row (without id and groups) and its identity.
+struct CachedFile {
+  CollectionRow row;
+  std::optional<MapIdentity> identity;
+};
+
+/// The SQLite database that keeps the rows of examined files between runs, keyed by path,
+/// size, modification time and inode. Only a cache: whatever goes wrong with it (a damaged
+/// file, a second Tarvik holding it locked, an older schema, a full or read-only disk), the
+/// index works on without it, and the text of `Message` says what happened.
+class CollectionCache {
+ public:
+  /// The version of the tables; a database of another version is emptied and rebuilt.
+  static constexpr int kSchemaVersion = 1;
+
+  /// Opens, or makes, the database at `path` (its folder made where missing). No value
+  /// when it cannot be used at all; `message` then says why, for the status bar. A
+  /// damaged database or one of another version is deleted and made anew, and `message`
+  /// says so while the cache works.
+  static std::unique_ptr<CollectionCache> Open(const std::string& path, std::string& message);
+  ~CollectionCache();
+
+  /// Every file kept below `root` (its paths start with root + "/"). Empty, with a message,
+  /// when the reading fails.
+  std::vector<CachedFile> Load(const std::string& root, std::string& message);
+
+  /// Writes `files` (replacing what the same paths held) and forgets `removedPaths`, in one
+  /// transaction. False, with a message, when that fails; the database is then as it was.
+  bool Store(const std::vector<CachedFile>& files, const std::vector<std::string>& removedPaths,
+             std::string& message);
+
+ private:
+  explicit CollectionCache(sqlite3* database) : database_(database) {}
+  sqlite3* database_;
+};
+
+/// The cache's default folder: $XDG_CACHE_HOME/tarvik, or ~/.cache/tarvik.
+std::string DefaultCacheFolder();
+
+}  // namespace tarvik::collection

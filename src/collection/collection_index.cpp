@@ -1,0 +1,649 @@
+#include "collection/collection_index.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "collection/collection_cache.h"
+#include "collection/folder_walk.h"
+#include "collection/row_of_examination.h"
+#include "collection/sameness.h"
+#include "collection/serialized_file_system.h"
+#include "collection/thumbnails.h"
+#include "examine/examination.h"
+#include "platform/native_path.h"
+#include "platform/read_error.h"
+
+namespace tarvik::collection {
+namespace {
+
+constexpr const char* kCacheFileName = "collection.sqlite3";
+
+std::string AbsolutePathOf(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  return platform::JoinPath(platform::CurrentDirectory(), path);
+}
+
+bool SameFileStatus(const CollectionRow& row, const platform::FileStatus& status) {
+  return row.fileSize == status.size && row.modifiedNs == status.modifiedNs && row.inode == status.inode;
+}
+
+bool IsBelow(const std::string& path, const std::string& folder) {
+  const std::string prefix = platform::WithTrailingSeparator(folder);
+  return path.starts_with(prefix);
+}
+
+}  // namespace
+
+class CollectionIndex::Work {
+ public:
+  Work(std::string root, IndexOptions options)
+      : root_(platform::WithoutTrailingSeparator(std::move(root))), options_(std::move(options)) {
+    if (root_.empty()) root_ = ".";
+    if (options_.fileSystem) {
+      serialized_ = std::make_unique<SerializedFileSystem>(*options_.fileSystem);
+      fileSystem_ = serialized_.get();
+    } else {
+      fileSystem_ = &platform::RealFileSystemWithoutShareModes();
+    }
+    if (options_.useCache) {
+      const std::string folder = options_.cacheFolder.empty() ? DefaultCacheFolder() : options_.cacheFolder;
+      cachePath_ = platform::JoinPath(folder, kCacheFileName);
+    }
+    thumbnailFolder_ = options_.thumbnailFolder.empty() ? DefaultThumbnailFolder() : options_.thumbnailFolder;
+    threadCount_ = options_.threads != 0 ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
+  }
+
+  ~Work() { Stop(); }
+
+  void Stop() {
+    cancelled_ = true;
+    StopWatch();
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    jobsReady_.notify_all();
+    if (controller_.joinable()) controller_.join();
+    for (std::thread& worker : workers_)
+      if (worker.joinable()) worker.join();
+    workers_.clear();
+  }
+
+  void SetChangesReady(std::function<void()> changesReady) {
+    const std::lock_guard lock(mutex_);
+    changesReady_ = std::move(changesReady);
+  }
+
+  void Start() {
+    const std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    for (unsigned i = 0; i < threadCount_; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+    controller_ = std::thread([this] { FirstOpening(); });
+  }
+
+  void Cancel() {
+    cancelled_ = true;
+    StopWatch();
+    std::unique_lock lock(mutex_);
+    // Examinations not yet begun are dropped; the rows read so far stay.
+    pendingExaminations_ -= std::erase_if(jobs_, [](const Job& job) { return std::holds_alternative<ExamineJob>(job); });
+    pendingExaminations_ -= static_cast<std::int64_t>(identifyJobs_.size());
+    identifyJobs_.clear();
+    progress_.cancelled = true;
+    CheckSettledLocked(lock);
+  }
+
+  IndexChanges TakeChanges() {
+    const std::lock_guard lock(mutex_);
+    IndexChanges changes;
+    // Rows come in the order they were added: the first batch of a walk is in walk order.
+    changes.added.reserve(added_.size());
+    for (const RowId id : addedOrder_)
+      if (added_.contains(id))
+        if (const auto found = entries_.find(id); found != entries_.end()) changes.added.push_back(found->second.row);
+    for (const RowId id : changed_)
+      if (!added_.contains(id))
+        if (const auto found = entries_.find(id); found != entries_.end()) changes.changed.push_back(found->second.row);
+    changes.removed.assign(removed_.begin(), removed_.end());
+    changes.thumbnails = std::move(thumbnails_);
+    changes.messages = std::move(messages_);
+    changes.progress = progress_;
+    added_.clear();
+    addedOrder_.clear();
+    changed_.clear();
+    removed_.clear();
+    thumbnails_.clear();
+    messages_.clear();
+    notified_ = false;
+    return changes;
+  }
+
+  IndexProgress Progress() const {
+    const std::lock_guard lock(mutex_);
+    return progress_;
+  }
+
+  std::vector<CollectionRow> Rows() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<CollectionRow> rows;
+    rows.reserve(entries_.size());
+    for (const auto& [id, entry] : entries_) rows.push_back(entry.row);
+    return rows;
+  }
+
+  void RequestThumbnail(RowId id, ThumbnailSize size) {
+    {
+      const std::lock_guard lock(mutex_);
+      const auto found = entries_.find(id);
+      if (found == entries_.end() || !found->second.row.HasMinimap()) {
+        thumbnails_.push_back({id, size, ""});
+      } else {
+        jobs_.push_front(ThumbnailJob{id, size});  // what is in view comes first
+        ++progress_.thumbnailsWaiting;
+        jobsReady_.notify_one();
+        return;
+      }
+    }
+    Notify();
+  }
+
+  void RequestAllThumbnails(ThumbnailSize size) {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [id, entry] : entries_)
+      if (entry.row.HasMinimap()) {
+        jobs_.push_back(ThumbnailJob{id, size});
+        ++progress_.thumbnailsWaiting;
+      }
+    jobsReady_.notify_all();
+  }
+
+  const std::string& RootFolder() const { return root_; }
+  std::string CachePath() const { return cachePath_; }
+
+ private:
+  struct Entry {
+    CollectionRow row;
+    std::optional<MapIdentity> identity;
+  };
+  struct ExamineJob {
+    std::string path;
+    platform::FileStatus status;
+  };
+  struct ThumbnailJob {
+    RowId id;
+    ThumbnailSize size;
+  };
+  /// The digests of a file whose row is shown: the second step, after every waiting row.
+  struct IdentifyJob {
+    RowId id;
+    std::string path;
+  };
+  using Job = std::variant<ExamineJob, ThumbnailJob, IdentifyJob>;
+
+  // ---- the first opening, on the controller thread ----
+
+  void FirstOpening() {
+    OpenCache();
+    // The watch starts before the walk, so that nothing changed during the walk is missed.
+    bool watching = true;
+    {
+      const std::lock_guard lock(watchMutex_);
+      if (options_.watch && !cancelled_)
+        watching = options_.watch->Start(root_, [this](std::vector<platform::FolderChange> changes) {
+          ApplyWatchedChanges(changes);
+        });
+    }
+    if (!watching) AddMessage("The folder is not watched: changes on disk show after the next opening.");
+    WalkAll(root_);
+    {
+      std::unique_lock lock(mutex_);
+      progress_.walking = false;
+      walkDone_ = true;
+      CheckSettledLocked(lock);
+    }
+    Notify();
+  }
+
+  /// Stops the watch for good; a watch that the controller starts afterwards never starts.
+  void StopWatch() {
+    const std::lock_guard lock(watchMutex_);
+    if (options_.watch) options_.watch->Stop();
+  }
+
+  void OpenCache() {
+    if (cachePath_.empty()) return;
+    std::string message;
+    cache_ = CollectionCache::Open(cachePath_, message);
+    if (!message.empty()) AddMessage(message);
+    if (!cache_) return;
+    message.clear();
+    std::vector<CachedFile> cached = cache_->Load(root_, message);
+    if (!message.empty()) AddMessage(message);
+    {
+      const std::lock_guard lock(mutex_);
+      for (CachedFile& file : cached) {
+        const RowId id = nextId_++;
+        file.row.id = id;
+        SetRowPath(file.row, file.row.path, root_);
+        idOfPath_[file.row.path] = id;
+        added_.insert(id);
+        addedOrder_.push_back(id);
+        entries_.emplace(id, Entry{std::move(file.row), std::move(file.identity)});
+      }
+      AssignSamenessLocked(false);
+    }
+    Notify();
+  }
+
+  /// Walks `folder`, reusing every row whose file is unchanged and queueing the others.
+  /// Rows of the cache below it that the walk does not meet are removed at the end.
+  void WalkAll(const std::string& folder) {
+    std::unordered_set<std::string> met;
+    WalkListener listener;
+    listener.onFile = [&](const std::string& path) {
+      met.insert(path);
+      Found(path);
+    };
+    listener.onUnreadableFolder = [&](const std::string& unreadable, const std::string& whyNot) {
+      AddMessage("Cannot read the folder " + DisplayTextOf(unreadable) + ": " + DisplayTextOf(whyNot));
+    };
+    WalkFolder(*fileSystem_, folder, listener, cancelled_);
+    if (cancelled_) return;
+    const std::lock_guard lock(mutex_);
+    std::vector<RowId> gone;
+    for (const auto& [id, entry] : entries_)
+      if (!met.contains(entry.row.path) && IsBelow(entry.row.path, folder)) gone.push_back(id);
+    for (const RowId id : gone) RemoveLocked(id);
+  }
+
+  void Found(const std::string& path) {
+    const std::optional<platform::FileStatus> status = fileSystem_->StatusOf(path);
+    {
+      const std::lock_guard lock(mutex_);
+      ++progress_.found;
+      if (const auto known = idOfPath_.find(path); known != idOfPath_.end()) {
+        const Entry& entry = entries_.at(known->second);
+        if (status && SameFileStatus(entry.row, *status)) {
+          ++progress_.examined;
+          return;
+        }
+      }
+      jobs_.push_back(ExamineJob{path, status.value_or(platform::FileStatus{})});
+      ++pendingExaminations_;
+      progress_.finished = false;
+    }
+    jobsReady_.notify_one();
+  }
+
+  // ---- the workers ----
+
+  void WorkerLoop() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty() || !identifyJobs_.empty(); });
+        if (stopping_) return;
+        // Rows and thumbnails first: what the window shows; the digests of sameness after.
+        std::deque<Job>& queue = !jobs_.empty() ? jobs_ : identifyJobs_;
+        job = std::move(queue.front());
+        queue.pop_front();
+      }
+      if (auto* examine = std::get_if<ExamineJob>(&job))
+        Examine(*examine);
+      else if (auto* identify = std::get_if<IdentifyJob>(&job))
+        Identify(*identify);
+      else
+        DrawThumbnail(std::get<ThumbnailJob>(job));
+    }
+  }
+
+  void Examine(const ExamineJob& job) {
+    // The row first, without the digests: hashing every byte takes longer than the reading,
+    // and the window shows the row without them. IdentifyJob follows.
+    examine::Examination examination =
+        examine::Examine(job.path, *fileSystem_, {}, examine::Drawing::CountsOnly, examine::Identify::No);
+    CollectionRow row = RowOfExamination(examination, root_);
+    // Only Warcraft II files hold a map; foreign files are never grouped, as in tarvik-info.
+    const bool identify = !examination.readError && examination.result && IsWarcraftVerdict(*examination.result);
+    row.modifiedNs = job.status.modifiedNs;
+    row.inode = job.status.inode;
+    if (!examination.result || *examination.result == TReadResult::CannotOpen) row.fileSize = job.status.size;
+    // A file that vanished before it could be read leaves no row.
+    const bool vanished = examination.result == TReadResult::CannotOpen && !fileSystem_->FileExists(job.path);
+    {
+      std::unique_lock lock(mutex_);
+      if (vanished) {
+        if (const auto known = idOfPath_.find(job.path); known != idOfPath_.end()) RemoveLocked(known->second);
+      } else {
+        const std::string path = row.path;
+        const RowId id = PutLocked(std::move(row), std::nullopt);
+        if (identify) {
+          identifyJobs_.push_back(IdentifyJob{id, path});
+          ++pendingExaminations_;
+          jobsReady_.notify_one();
+        }
+      }
+      ++progress_.examined;
+      --pendingExaminations_;
+      CheckSettledLocked(lock);
+    }
+    Notify();
+  }
+
+  void Identify(const IdentifyJob& job) {
+    std::optional<MapIdentity> identity;
+    try {
+      if (const auto file = fileSystem_->OpenForReading(job.path)) {
+        std::vector<std::byte> bytes(static_cast<std::size_t>(std::max<std::int64_t>(file->Size(), 0)));
+        bytes.resize(file->ReadAt(0, bytes));
+        identity = IdentifyMap(bytes);
+      }
+    } catch (const platform::ReadError&) {
+      // A file that cannot be read again stays out of the groups; its row says what it is.
+    }
+    std::unique_lock lock(mutex_);
+    const auto found = entries_.find(job.id);
+    if (found != entries_.end() && found->second.row.path == job.path && identity) {
+      found->second.identity = std::move(identity);
+      unstored_.insert(job.id);
+    }
+    --pendingExaminations_;
+    CheckSettledLocked(lock);
+  }
+
+  /// Adds the row of a path, or replaces the row that path has, keeping its id.
+  RowId PutLocked(CollectionRow row, std::optional<MapIdentity> identity) {
+    const auto known = idOfPath_.find(row.path);
+    if (known != idOfPath_.end()) {
+      Entry& entry = entries_.at(known->second);
+      row.id = known->second;
+      row.sameBytesGroup = entry.row.sameBytesGroup;
+      row.sameMapGroup = entry.row.sameMapGroup;
+      row.sameTerrainGroup = entry.row.sameTerrainGroup;
+      entry = Entry{std::move(row), std::move(identity)};
+      changed_.insert(known->second);
+      unstored_.insert(known->second);
+      return known->second;
+    }
+    const RowId id = nextId_++;
+    row.id = id;
+    idOfPath_[row.path] = id;
+    entries_.emplace(id, Entry{std::move(row), std::move(identity)});
+    added_.insert(id);
+    addedOrder_.push_back(id);
+    unstored_.insert(id);
+    return id;
+  }
+
+  void RemoveLocked(RowId id) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end()) return;
+    removedPaths_.push_back(found->second.row.path);
+    idOfPath_.erase(found->second.row.path);
+    entries_.erase(found);
+    unstored_.erase(id);
+    if (added_.erase(id) == 0) removed_.insert(id);  // a row the window never saw needs no removal
+    changed_.erase(id);
+  }
+
+  /// When the walk is done and nothing waits to be examined: the sameness groups, the
+  /// cache, and the progress says finished.
+  void CheckSettledLocked(std::unique_lock<std::mutex>& lock) {
+    // Cancelled, the examinations under way still end before the rows are settled.
+    if (pendingExaminations_ > 0 || !(walkDone_ || cancelled_)) return;
+    AssignSamenessLocked(true);
+    progress_.walking = false;
+    progress_.finished = true;
+    StoreLocked(lock);
+  }
+
+  void AssignSamenessLocked(bool reportChanges) {
+    std::vector<RowId> ids;
+    std::vector<const MapIdentity*> identities;
+    ids.reserve(entries_.size());
+    identities.reserve(entries_.size());
+    for (const auto& [id, entry] : entries_) {
+      ids.push_back(id);
+      identities.push_back(entry.identity ? &*entry.identity : nullptr);
+    }
+    const std::vector<SamenessGroups> groups = sameness_.Number(identities);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CollectionRow& row = entries_.at(ids[i]).row;
+      const SamenessGroups now{row.sameBytesGroup, row.sameMapGroup, row.sameTerrainGroup};
+      if (now == groups[i]) continue;
+      row.sameBytesGroup = groups[i].bytes;
+      row.sameMapGroup = groups[i].map;
+      row.sameTerrainGroup = groups[i].terrain;
+      if (reportChanges) changed_.insert(ids[i]);
+    }
+  }
+
+  /// Writes the rows read since the last store, outside the lock (the database may wait
+  /// for a second Tarvik); a failure is a message and the cache is given up.
+  void StoreLocked(std::unique_lock<std::mutex>& lock) {
+    if (!cache_ || (unstored_.empty() && removedPaths_.empty()) || storing_) return;
+    storing_ = true;
+    std::vector<CachedFile> files;
+    files.reserve(unstored_.size());
+    for (const RowId id : unstored_) {
+      const Entry& entry = entries_.at(id);
+      files.push_back({entry.row, entry.identity});
+    }
+    std::vector<std::string> removed = std::move(removedPaths_);
+    unstored_.clear();
+    removedPaths_.clear();
+    lock.unlock();
+    std::string message;
+    const bool stored = cache_->Store(files, removed, message);
+    lock.lock();
+    storing_ = false;
+    if (!stored) {
+      messages_.push_back(message);
+      cache_.reset();
+    }
+  }
+
+  // ---- thumbnails ----
+
+  void DrawThumbnail(const ThumbnailJob& job) {
+    std::string path;
+    std::int64_t modifiedNs = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      const auto found = entries_.find(job.id);
+      if (found == entries_.end()) {
+        --progress_.thumbnailsWaiting;
+        thumbnails_.push_back({job.id, job.size, ""});
+        return;
+      }
+      path = found->second.row.path;
+      modifiedNs = found->second.row.modifiedNs;
+    }
+    const std::string png = ProvideThumbnail(*fileSystem_, path, FileUriOf(AbsolutePathOf(path)),
+                                             modifiedNs / 1'000'000'000, job.size, thumbnailFolder_);
+    {
+      const std::lock_guard lock(mutex_);
+      --progress_.thumbnailsWaiting;
+      thumbnails_.push_back({job.id, job.size, png});
+    }
+    Notify();
+  }
+
+  // ---- the watch, on its thread ----
+
+  void ApplyWatchedChanges(const std::vector<platform::FolderChange>& changes) {
+    using Kind = platform::FolderChange::Kind;
+    for (const platform::FolderChange& change : changes) {
+      if (cancelled_) return;
+      switch (change.kind) {
+        case Kind::FileAdded:
+        case Kind::FileChanged:
+          if (IsCollectionFileName(platform::FileNameOf(change.path))) Reexamine(change.path);
+          break;
+        case Kind::FileRemoved: {
+          const std::lock_guard lock(mutex_);
+          if (const auto known = idOfPath_.find(change.path); known != idOfPath_.end()) RemoveLocked(known->second);
+          break;
+        }
+        case Kind::FileRenamed:
+          Rename(change.path, change.newPath);
+          break;
+        case Kind::FolderAdded:
+          WalkAll(change.path);
+          break;
+        case Kind::FolderRemoved: {
+          const std::lock_guard lock(mutex_);
+          std::vector<RowId> gone;
+          for (const auto& [id, entry] : entries_)
+            if (IsBelow(entry.row.path, change.path)) gone.push_back(id);
+          for (const RowId id : gone) RemoveLocked(id);
+          break;
+        }
+        case Kind::Rescan:
+          AddMessage("Changes came too fast to follow; the folder was read again.");
+          WalkAll(root_);
+          break;
+      }
+    }
+    {
+      std::unique_lock lock(mutex_);
+      CheckSettledLocked(lock);
+    }
+    Notify();
+  }
+
+  void Reexamine(const std::string& path) {
+    const std::optional<platform::FileStatus> status = fileSystem_->StatusOf(path);
+    {
+      const std::lock_guard lock(mutex_);
+      if (!status) {
+        if (const auto known = idOfPath_.find(path); known != idOfPath_.end()) RemoveLocked(known->second);
+        return;
+      }
+      jobs_.push_back(ExamineJob{path, *status});
+      ++pendingExaminations_;
+      ++progress_.found;
+      progress_.finished = false;
+    }
+    jobsReady_.notify_one();
+  }
+
+  void Rename(const std::string& from, const std::string& to) {
+    const bool wanted = IsCollectionFileName(platform::FileNameOf(to));
+    {
+      const std::lock_guard lock(mutex_);
+      const auto known = idOfPath_.find(from);
+      if (known != idOfPath_.end()) {
+        const RowId id = known->second;
+        if (!wanted) {
+          RemoveLocked(id);
+          return;
+        }
+        removedPaths_.push_back(from);
+        idOfPath_.erase(known);
+        if (const auto other = idOfPath_.find(to); other != idOfPath_.end()) RemoveLocked(other->second);
+        Entry& entry = entries_.at(id);
+        SetRowPath(entry.row, to, root_);
+        idOfPath_[to] = id;
+        changed_.insert(id);
+        unstored_.insert(id);
+        return;
+      }
+    }
+    if (wanted) Reexamine(to);
+  }
+
+  // ---- telling the window ----
+
+  void AddMessage(std::string message) {
+    {
+      const std::lock_guard lock(mutex_);
+      messages_.push_back(std::move(message));
+    }
+    Notify();
+  }
+
+  /// Calls changesReady once for changes nobody has taken yet.
+  void Notify() {
+    std::function<void()> call;
+    {
+      const std::lock_guard lock(mutex_);
+      if (notified_ || !changesReady_) return;
+      if (added_.empty() && changed_.empty() && removed_.empty() && thumbnails_.empty() && messages_.empty() &&
+          progress_ == lastProgressTold_)
+        return;
+      notified_ = true;
+      lastProgressTold_ = progress_;
+      call = changesReady_;
+    }
+    call();
+  }
+
+  std::string root_;
+  IndexOptions options_;
+  std::unique_ptr<SerializedFileSystem> serialized_;
+  platform::FileSystem* fileSystem_ = nullptr;
+  std::string cachePath_;
+  std::string thumbnailFolder_;
+  unsigned threadCount_ = 1;
+  std::unique_ptr<CollectionCache> cache_;
+
+  mutable std::mutex mutex_;
+  std::mutex watchMutex_;  ///< starting and stopping the watch
+  std::condition_variable jobsReady_;
+  std::deque<Job> jobs_;
+  std::deque<Job> identifyJobs_;
+  std::thread controller_;
+  std::vector<std::thread> workers_;
+  std::atomic<bool> cancelled_{false};
+  bool stopping_ = false;
+  bool started_ = false;
+  bool walkDone_ = false;
+  bool storing_ = false;
+  std::int64_t pendingExaminations_ = 0;
+
+  std::unordered_map<RowId, Entry> entries_;
+  std::unordered_map<std::string, RowId> idOfPath_;
+  RowId nextId_ = 1;
+  SamenessNumbering sameness_;
+  std::unordered_set<RowId> unstored_;
+  std::vector<std::string> removedPaths_;
+
+  std::unordered_set<RowId> added_;
+  std::vector<RowId> addedOrder_;
+  std::unordered_set<RowId> changed_;
+  std::set<RowId> removed_;
+  std::vector<ReadyThumbnail> thumbnails_;
+  std::vector<std::string> messages_;
+  IndexProgress progress_;
+  IndexProgress lastProgressTold_;
+  bool notified_ = false;
+  std::function<void()> changesReady_;
+};
+
+CollectionIndex::CollectionIndex(std::string rootFolder, IndexOptions options)
+    : work_(std::make_unique<Work>(std::move(rootFolder), std::move(options))) {}
+CollectionIndex::~CollectionIndex() = default;
+void CollectionIndex::SetChangesReady(std::function<void()> changesReady) {
+  work_->SetChangesReady(std::move(changesReady));
+}
+void CollectionIndex::Start() { work_->Start(); }
+void CollectionIndex::Cancel() { work_->Cancel(); }
+IndexChanges CollectionIndex::TakeChanges() { return work_->TakeChanges(); }
+IndexProgress CollectionIndex::Progress() const { return work_->Progress(); }
+std::vector<CollectionRow> CollectionIndex::Rows() const { return work_->Rows(); }
+void CollectionIndex::RequestThumbnail(RowId id, ThumbnailSize size) { work_->RequestThumbnail(id, size); }
+void CollectionIndex::RequestAllThumbnails(ThumbnailSize size) { work_->RequestAllThumbnails(size); }
+const std::string& CollectionIndex::RootFolder() const { return work_->RootFolder(); }
+std::string CollectionIndex::CachePath() const { return work_->CachePath(); }
+
+}  // namespace tarvik::collection

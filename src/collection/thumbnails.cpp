@@ -1,0 +1,118 @@
+#include "collection/thumbnails.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "examine/examination.h"
+#include "platform/native_path.h"
+#include "png/png_text.h"
+#include "thumbnailer/thumbnail.h"
+
+namespace tarvik::collection {
+namespace {
+
+constexpr const char* kUriKey = "Thumb::URI";
+constexpr const char* kModifiedKey = "Thumb::MTime";
+
+void MakeFolders(const std::string& folder) {
+  for (std::size_t at = 1; at <= folder.size(); ++at)
+    if (at == folder.size() || folder[at] == '/') ::mkdir(folder.substr(0, at).c_str(), 0700);
+}
+
+/// Writes `bytes` to `path` through a temporary file of mode 0600 in the same folder and
+/// a rename, so that a reader never finds half a thumbnail.
+bool WriteAtomically(const std::string& path, const std::vector<std::byte>& bytes) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());  // mode 0600
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  const bool written = ::close(fd) == 0 && done == bytes.size();
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ThumbnailFileName(const std::string& fileUri) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(fileUri.data(), fileUri.size(), digest, &length, EVP_md5(), nullptr);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (unsigned int i = 0; i < length; ++i) {
+    name.push_back(kHex[digest[i] >> 4]);
+    name.push_back(kHex[digest[i] & 15]);
+  }
+  return name + ".png";
+}
+
+std::string FileUriOf(const std::string& absolutePath) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : absolutePath) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                       byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
+    if (plain) {
+      uri.push_back(c);
+    } else {
+      uri.push_back('%');
+      uri.push_back(kHex[byte >> 4]);
+      uri.push_back(kHex[byte & 15]);
+    }
+  }
+  return uri;
+}
+
+std::string DefaultThumbnailFolder() {
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  if (cacheHome && cacheHome[0] == '/') return platform::JoinPath(cacheHome, "thumbnails");
+  const char* home = std::getenv("HOME");
+  return platform::JoinPath(platform::JoinPath(home ? home : "/tmp", ".cache"), "thumbnails");
+}
+
+int EdgeOf(ThumbnailSize size) { return size == ThumbnailSize::Large ? 256 : 128; }
+
+std::string ThumbnailPathOf(const std::string& thumbnailFolder, const std::string& fileUri, ThumbnailSize size) {
+  return platform::JoinPath(platform::JoinPath(thumbnailFolder, size == ThumbnailSize::Large ? "large" : "normal"),
+                            ThumbnailFileName(fileUri));
+}
+
+bool IsCurrentThumbnail(const std::string& pngPath, const std::string& fileUri, std::int64_t modifiedSeconds) {
+  const auto texts = png::ReadPngTexts(pngPath);
+  if (!texts) return false;
+  bool uriMatches = false, timeMatches = false;
+  for (const auto& [key, value] : *texts) {
+    if (key == kUriKey) uriMatches = value == fileUri;
+    if (key == kModifiedKey) timeMatches = value == std::to_string(modifiedSeconds);
+  }
+  return uriMatches && timeMatches;
+}
+
+std::string ProvideThumbnail(platform::FileSystem& fileSystem, const std::string& path, const std::string& fileUri,
+                             std::int64_t modifiedSeconds, ThumbnailSize size, const std::string& thumbnailFolder) {
+  const std::string pngPath = ThumbnailPathOf(thumbnailFolder, fileUri, size);
+  if (IsCurrentThumbnail(pngPath, fileUri, modifiedSeconds)) return pngPath;
+  const examine::Examination examination = examine::Examine(path, fileSystem);
+  if (!examination.Valid()) return "";
+  const Image thumbnail = thumbnailer::ScaleNearest(examination.pictures->Combined, EdgeOf(size));
+  const std::vector<std::byte> png = png::EncodePngWithText(
+      thumbnail, {{kUriKey, fileUri}, {kModifiedKey, std::to_string(modifiedSeconds)}});
+  if (png.empty()) return "";
+  MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(pngPath)));
+  return WriteAtomically(pngPath, png) ? pngPath : "";
+}
+
+}  // namespace tarvik::collection

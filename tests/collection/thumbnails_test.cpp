@@ -1,0 +1,108 @@
+// Thumbnails of the collection in the freedesktop cache that file managers share.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "collection/thumbnails.h"
+#include "index_runs.h"
+#include "png/png_text.h"
+
+namespace tarvik::collection {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Thumbnails, NamesFollowTheFreedesktopRule) {
+  // The example of the thumbnail standard.
+  EXPECT_EQ(ThumbnailFileName("file:///home/jens/photos/me.png"), "c6ee772d9e49320e97ec29a7eb5b1697.png");
+  EXPECT_EQ(FileUriOf("/maps/A map (2)/\xc3\xa9 100%.pud"), "file:///maps/A%20map%20%282%29/%C3%A9%20100%25.pud");
+  EXPECT_EQ(FileUriOf("/m/\xff.pud"), "file:///m/%FF.pud");
+}
+
+struct ThumbnailedLibrary {
+  test::TempDir cache;
+  platform::MemoryFileSystem fileSystem;
+  std::unique_ptr<CollectionIndex> index;
+
+  ThumbnailedLibrary() {
+    fileSystem.AddFile("/maps/good.pud", test::Scenario());
+    fileSystem.AddFile("/maps/broken.pud", samples::ScenarioBuilder().Version(18).Build());
+    index = std::make_unique<CollectionIndex>("/maps", test::MemoryOptions(fileSystem, cache));
+    index->Start();
+    test::RunToEnd(*index);
+  }
+  RowId IdOf(const std::string& path) const {
+    for (const CollectionRow& row : index->Rows())
+      if (row.path == path) return row.id;
+    return 0;
+  }
+  ReadyThumbnail Request(RowId id, ThumbnailSize size) {
+    index->RequestThumbnail(id, size);
+    const IndexChanges changes = test::RunToEnd(*index);
+    return changes.thumbnails.size() == 1 ? changes.thumbnails[0] : ReadyThumbnail{};
+  }
+};
+
+TEST(Thumbnails, AreWrittenWithTheirUriAndTimeAndPrivateMode) {
+  ThumbnailedLibrary library;
+  const RowId good = library.IdOf("/maps/good.pud");
+  for (const ThumbnailSize size : {ThumbnailSize::Normal, ThumbnailSize::Large}) {
+    const ReadyThumbnail ready = library.Request(good, size);
+    EXPECT_EQ(ready.id, good);
+    EXPECT_EQ(ready.size, size);
+    EXPECT_EQ(ready.pngPath, ThumbnailPathOf(library.cache.File("thumbnails"), "file:///maps/good.pud", size));
+    const auto texts = png::ReadPngTexts(ready.pngPath);
+    ASSERT_TRUE(texts.has_value());
+    const std::string modified = std::to_string(library.fileSystem.Find("/maps/good.pud")->modifiedNs / 1'000'000'000);
+    EXPECT_EQ(*texts, (std::vector<png::PngText>{{"Thumb::URI", "file:///maps/good.pud"}, {"Thumb::MTime", modified}}));
+    struct stat status {};
+    ASSERT_EQ(::stat(ready.pngPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(fs::path(ready.pngPath).parent_path().filename(), size == ThumbnailSize::Large ? "large" : "normal");
+  }
+  // Nothing but the thumbnails is left in their folders.
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(library.cache.File("thumbnails")))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u);
+}
+
+TEST(Thumbnails, ACurrentThumbnailIsReusedAndAStaleOneRedrawn) {
+  ThumbnailedLibrary library;
+  const RowId good = library.IdOf("/maps/good.pud");
+  const std::string path = library.Request(good, ThumbnailSize::Normal).pngPath;
+  ASSERT_FALSE(path.empty());
+  struct stat first {};
+  ::stat(path.c_str(), &first);
+  const std::size_t opens = library.fileSystem.OpensForReading();
+  EXPECT_EQ(library.Request(good, ThumbnailSize::Normal).pngPath, path);
+  EXPECT_EQ(library.fileSystem.OpensForReading(), opens);  // not drawn again
+  struct stat second {};
+  ::stat(path.c_str(), &second);
+  EXPECT_EQ(second.st_ino, first.st_ino);
+  // Another program's thumbnail of another time of the file is replaced.
+  ASSERT_TRUE(IsCurrentThumbnail(path, "file:///maps/good.pud",
+                                 library.fileSystem.Find("/maps/good.pud")->modifiedNs / 1'000'000'000));
+  EXPECT_FALSE(IsCurrentThumbnail(path, "file:///maps/good.pud", 12345));
+  EXPECT_FALSE(IsCurrentThumbnail(path, "file:///maps/other.pud",
+                                  library.fileSystem.Find("/maps/good.pud")->modifiedNs / 1'000'000'000));
+}
+
+TEST(Thumbnails, FilesWithoutAMinimapAndUnknownRowsGetNone) {
+  ThumbnailedLibrary library;
+  EXPECT_EQ(library.Request(library.IdOf("/maps/broken.pud"), ThumbnailSize::Normal).pngPath, "");
+  EXPECT_EQ(library.Request(9999, ThumbnailSize::Normal).pngPath, "");
+  EXPECT_FALSE(fs::exists(library.cache.File("thumbnails")));
+}
+
+TEST(Thumbnails, AllOfAFolderAtOnce) {
+  ThumbnailedLibrary library;
+  library.index->RequestAllThumbnails(ThumbnailSize::Normal);
+  const IndexChanges changes = test::RunToEnd(*library.index);
+  ASSERT_EQ(changes.thumbnails.size(), 1u);
+  EXPECT_FALSE(changes.thumbnails[0].pngPath.empty());
+}
+
+}  // namespace
+}  // namespace tarvik::collection

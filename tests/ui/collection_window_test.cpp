@@ -1,0 +1,207 @@
+// The collection window over an index of the in-memory file system: the rows as the index
+// reads them, the count, the filter typed, the selection kept on its file across sort,
+// filter and view, Enter handing the file to the browser, the filters kept between runs,
+// a file added while the window is open.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSlider>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "collection/collection_index.h"
+#include "platform/memory_file_system.h"
+#include "platform/memory_folder_watch.h"
+#include "samples/map_builder.h"
+#include "ui/Collection/collection_model.h"
+#include "ui/Collection/collection_window.h"
+#include "ui_test_support.h"
+
+namespace tarvik::ui {
+namespace {
+
+std::vector<std::byte> Scenario(std::uint16_t tile, const std::string& description, int people) {
+  samples::ScenarioBuilder builder(32, 0);
+  builder.FillTiles(tile).Description(description);
+  for (int player = 0; player < people; ++player) builder.Owner(player, 5);
+  builder.AddUnit(3, 3, 92, 15, 100).AddUnit(10, 10, 2, 0);
+  return builder.Build();
+}
+
+class CollectionWindowTest : public ::testing::Test {
+ protected:
+  CollectionWindowTest() {
+    files_.AddFile("/maps/Alpha.pud", Scenario(0x50, "First", 2));
+    files_.AddFile("/maps/beta.pud", Scenario(0x51, "Second", 4));
+    files_.AddFile("/maps/more/Gamma.pud", Scenario(0x52, "Third", 1));
+    files_.AddFile("/maps/more/Gamma copy.pud", Scenario(0x52, "Third", 1));
+    files_.AddFile("/maps/more/notes.txt", std::vector<std::byte>(10));
+    files_.AddFile("/maps/broken.PUD", samples::ScenarioBuilder().Version(18).Build());
+  }
+
+  std::unique_ptr<CollectionWindow> Open(std::unique_ptr<platform::FolderWatch> watch = nullptr) {
+    collection::IndexOptions options;
+    options.watch = std::move(watch);
+    options.fileSystem = &files_;
+    options.useCache = false;
+    options.thumbnailFolder = scratch_.File("thumbnails");
+    options.threads = 2;
+    CollectionHooks hooks;
+    hooks.openInBrowser = [this](const std::string& path) { opened_.push_back(path); };
+    hooks.settingsFile = QString::fromStdString(scratch_.File("collection.conf"));
+    auto window = std::make_unique<CollectionWindow>(
+        std::make_unique<collection::CollectionIndex>("/maps", std::move(options)), files_, hooks);
+    window->show();
+    WaitUntilRead(*window);
+    return window;
+  }
+
+  static bool WaitForCount(CollectionWindow& window, const QString& count) {
+    for (int i = 0; i < 500 && window.countLabel().text() != count; ++i) QTest::qWait(10);
+    return window.countLabel().text() == count;
+  }
+
+  static void WaitUntilRead(CollectionWindow& window) {
+    for (int i = 0; i < 500 && (window.reading() || window.rows().rowCount() == 0); ++i) QTest::qWait(10);
+    QTest::qWait(20);
+  }
+
+  static QString CurrentName(CollectionWindow& window) {
+    return window.table().currentIndex().siblingAtColumn(static_cast<int>(CollectionColumn::Name)).data().toString();
+  }
+
+  static void Select(CollectionWindow& window, const char* name) {
+    for (int row = 0; row < window.rows().rowCount(); ++row)
+      if (window.rows().row(row).name == QLatin1String(name)) {
+        ASSERT_TRUE(window.selectRow(window.rows().row(row).row.id));
+      }
+  }
+
+  platform::MemoryFileSystem files_;
+  test::TempDir scratch_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(CollectionWindowTest, ShowsEveryMapBelowTheFolderAndCountsThem) {
+  auto window = Open();
+  EXPECT_EQ(window->windowTitle(), "Collection – /maps");
+  EXPECT_EQ(window->rows().rowCount(), 5);  // notes.txt is no map
+  EXPECT_EQ(window->countLabel().text(), "5 of 5 maps");
+  EXPECT_EQ(window->countLabel().accessibleName(), "5 of 5 maps");
+  QTest::keyClicks(&window->findField(), "GAMMA");
+  EXPECT_EQ(window->countLabel().text(), "2 of 5 maps");
+  window->findField().clear();
+  EXPECT_EQ(window->countLabel().text(), "5 of 5 maps");
+}
+
+TEST_F(CollectionWindowTest, KeepsTheSelectionOnItsFileAcrossSortFilterAndView) {
+  auto window = Open();
+  Select(*window, "beta.pud");
+  ASSERT_EQ(CurrentName(*window), "beta.pud");
+  window->table().sortByColumn(static_cast<int>(CollectionColumn::Players), Qt::DescendingOrder);
+  EXPECT_EQ(CurrentName(*window), "beta.pud");
+  EXPECT_EQ(window->table().currentIndex().row(), 0);
+  window->showGrid(true);
+  EXPECT_EQ(window->grid().currentIndex().data().toString(), "beta.pud");
+  QTest::keyClicks(&window->findField(), "gam");  // hides beta.pud
+  EXPECT_FALSE(window->grid().currentIndex().isValid());
+  window->findField().clear();  // shows it again, selected
+  EXPECT_EQ(window->grid().currentIndex().data().toString(), "beta.pud");
+  window->showGrid(false);
+  EXPECT_EQ(CurrentName(*window), "beta.pud");
+}
+
+TEST_F(CollectionWindowTest, KeyboardAloneMovesAndEnterOpensTheFileInTheBrowser) {
+  auto window = Open();
+  window->table().setFocus();
+  Select(*window, "Alpha.pud");
+  QTest::keyClick(&window->table(), Qt::Key_End);
+  EXPECT_EQ(CurrentName(*window), "Gamma.pud");  // sorted by name: the last
+  QTest::keyClick(&window->table(), Qt::Key_Home);
+  EXPECT_EQ(CurrentName(*window), "Alpha.pud");
+  QTest::keyClick(&window->table(), Qt::Key_Down);
+  EXPECT_EQ(CurrentName(*window), "beta.pud");
+  QTest::keyClicks(&window->table(), "gamma");  // type-ahead
+  EXPECT_EQ(CurrentName(*window), "Gamma copy.pud");
+  QTest::keyClick(&window->table(), Qt::Key_Return);
+  EXPECT_EQ(opened_, std::vector<std::string>{"/maps/more/Gamma copy.pud"});
+  // In the grid too, and from the find field.
+  window->showGrid(true);
+  window->grid().setFocus();
+  QTest::keyClick(&window->grid(), Qt::Key_Home);
+  QTest::keyClick(&window->grid(), Qt::Key_Enter);
+  EXPECT_EQ(opened_.back(), "/maps/Alpha.pud");
+  QTest::keyClicks(&window->findField(), "second");
+  QTest::keyClick(&window->findField(), Qt::Key_Return);
+  EXPECT_EQ(opened_.back(), "/maps/Alpha.pud");  // the selection is hidden: nothing opens
+}
+
+TEST_F(CollectionWindowTest, AFileThatWentAwayIsNotHandedOn) {
+  auto window = Open();
+  Select(*window, "beta.pud");
+  ASSERT_TRUE(files_.DeleteFile("/maps/beta.pud"));
+  QTest::keyClick(&window->table(), Qt::Key_Return);
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(window->messageLabel().text().contains("no longer there"));
+}
+
+TEST_F(CollectionWindowTest, KeepsFiltersSortAndViewBetweenRuns) {
+  {
+    auto window = Open();
+    CollectionFilter filter;
+    filter.text = "gamma";
+    filter.sameness = SamenessChoice::SameBytes;
+    window->setFilter(filter);
+    window->table().sortByColumn(static_cast<int>(CollectionColumn::FileSize), Qt::DescendingOrder);
+    window->sizeSlider().setValue(200);
+    window->showGrid(true);
+    EXPECT_EQ(window->countLabel().text(), "2 of 5 maps");
+  }
+  auto again = Open();
+  EXPECT_EQ(again->shownRows().filter().text, "gamma");
+  EXPECT_EQ(again->shownRows().filter().sameness, SamenessChoice::SameBytes);
+  EXPECT_EQ(again->findField().text(), "gamma");
+  EXPECT_EQ(again->shownRows().sortColumn(), static_cast<int>(CollectionColumn::FileSize));
+  EXPECT_EQ(again->shownRows().sortOrder(), Qt::DescendingOrder);
+  EXPECT_TRUE(again->gridShown());
+  EXPECT_EQ(again->sizeSlider().value(), 200);
+  EXPECT_EQ(again->countLabel().text(), "2 of 5 maps");
+}
+
+TEST_F(CollectionWindowTest, ADamagedFileSaysWhyInItsCell) {
+  auto window = Open();
+  CollectionFilter filter;
+  filter.verdict = VerdictChoice::Damaged;
+  window->setFilter(filter);
+  ASSERT_EQ(window->shownRows().rowCount(), 1);
+  const QModelIndex verdict = window->shownRows().index(0, static_cast<int>(CollectionColumn::Verdict));
+  EXPECT_TRUE(verdict.data().toString().startsWith("Damaged scenario: ")) << verdict.data().toString().toStdString();
+  EXPECT_EQ(verdict.data(Qt::ToolTipRole), verdict.data());
+}
+
+TEST_F(CollectionWindowTest, FollowsTheFolderAsFilesComeAndGoAndKeepsTheSelection) {
+  auto watch = std::make_unique<platform::MemoryFolderWatch>();
+  platform::MemoryFolderWatch& announce = *watch;
+  auto window = Open(std::move(watch));
+  Select(*window, "beta.pud");
+  for (int i = 0; i < 500 && announce.Root().empty(); ++i) QTest::qWait(10);
+  files_.AddFile("/maps/more/Delta.pud", Scenario(0x53, "Fourth", 3));
+  ASSERT_TRUE(announce.Announce({{platform::FolderChange::Kind::FileAdded, "/maps/more/Delta.pud", ""}}));
+  EXPECT_TRUE(WaitForCount(*window, "6 of 6 maps")) << window->countLabel().text().toStdString();
+  ASSERT_TRUE(files_.DeleteFile("/maps/Alpha.pud"));
+  ASSERT_TRUE(announce.Announce({{platform::FolderChange::Kind::FileRemoved, "/maps/Alpha.pud", ""}}));
+  EXPECT_TRUE(WaitForCount(*window, "5 of 5 maps")) << window->countLabel().text().toStdString();
+  EXPECT_EQ(CurrentName(*window), "beta.pud");
+}
+
+TEST_F(CollectionWindowTest, AnUnreadableFolderIsSaidInTheStatusBarAndTheRestShown) {
+  files_.MakeUnreadable("/maps/more");
+  auto window = Open();
+  EXPECT_EQ(window->countLabel().text(), "3 of 3 maps");
+  EXPECT_TRUE(window->messageLabel().text().contains("more")) << window->messageLabel().text().toStdString();
+}
+
+}  // namespace
+}  // namespace tarvik::ui
