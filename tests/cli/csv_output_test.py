@@ -68,8 +68,10 @@ def main():
     program, make_maps = sys.argv[1], sys.argv[2]
     libreoffice = "--libreoffice" in sys.argv[3:]
     if libreoffice and not shutil.which("soffice"):
-        print("soffice is missing (Debian package libreoffice-calc-nogui): skipped")
-        return 77
+        # scripts/test.sh asks for every tool that scripts/setup.sh installs: there, a failure.
+        required = os.environ.get("TARVIK_REQUIRE_TOOLS") == "1"
+        print("soffice is missing (Debian package libreoffice-calc-nogui): " + ("failed" if required else "skipped"))
+        return 1 if required else 77
     with tempfile.TemporaryDirectory(prefix="tarvik-csv-") as work:
         subprocess.run([make_maps, work], check=True, capture_output=True)
         maps = os.path.join(work, "maps")

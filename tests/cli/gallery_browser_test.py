@@ -29,8 +29,10 @@ try:
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
-    print("python3-selenium is missing: skipped")
-    sys.exit(77)
+    # scripts/test.sh asks for every tool that scripts/setup.sh installs: there, a failure.
+    REQUIRED = os.environ.get("TARVIK_REQUIRE_TOOLS") == "1"
+    print("python3-selenium is missing: " + ("failed, scripts/setup.sh installs it" if REQUIRED else "skipped"))
+    sys.exit(1 if REQUIRED else 77)
 
 CHROMIUM = "/usr/bin/chromium"
 DRIVER = "/usr/bin/chromedriver"
@@ -231,8 +233,9 @@ def serve(folder):
 
 def main():
     if not (os.access(CHROMIUM, os.X_OK) and os.access(DRIVER, os.X_OK)):
-        print("chromium or chromium-driver is missing: skipped")
-        return 77
+        required = os.environ.get("TARVIK_REQUIRE_TOOLS") == "1"
+        print("chromium or chromium-driver is missing: " + ("failed, scripts/setup.sh installs them" if required else "skipped"))
+        return 1 if required else 77
     info, make_maps = sys.argv[1], sys.argv[2]
     realdata = sys.argv[3] if len(sys.argv) > 3 else ""
     with tempfile.TemporaryDirectory() as scratch:

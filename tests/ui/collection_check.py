@@ -94,6 +94,9 @@ def main():
     options = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "openbox", "wmctrl", "dbus-daemon"):
         if not shutil.which(tool):
+            if os.environ.get("TARVIK_REQUIRE_TOOLS") == "1":
+                print(f"FAILED: {tool} is not installed, and scripts/setup.sh installs it")
+                return 1
             print(f"SKIPPED: {tool} is not installed")
             return SKIP
     if not os.path.isdir(os.path.join(options.realdata, "wargus")):
