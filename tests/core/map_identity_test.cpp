@@ -119,7 +119,9 @@ TEST(MapIdentity, TheTerrainDigestIgnoresUnitsAndPlayersButNotTiles) {
   for (const Case& c : cases) {
     const auto identity = IdentifyMap(c.builder.Build());
     EXPECT_EQ(identity.terrain == original, c.sameTerrain) << c.change;
-    if (c.sameTerrain) EXPECT_NE(identity.map, IdentifyMap(base.Build()).map) << c.change;
+    if (c.sameTerrain) {
+      EXPECT_NE(identity.map, IdentifyMap(base.Build()).map) << c.change;
+    }
   }
   EXPECT_FALSE(IdentifyMap(samples::SavegameBuilder().Build()).terrain);
 }
