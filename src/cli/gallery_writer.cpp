@@ -127,7 +127,8 @@ bool SameContent(const GalleryMap& a, const GalleryMap& b) {
 
 }  // namespace
 
-GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::string>& files) {
+GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::string>& files,
+                            platform::FileSystem& fileSystem) {
   GalleryOutcome outcome;
   std::error_code error;
   fs::create_directories(fs::path(folder) / "maps", error);
@@ -178,7 +179,7 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     }
 
     const examine::Examination examination = examine::Examine(
-        path, platform::RealFileSystem(), {}, examine::Drawing::Pictures, examine::Identify::Yes);
+        path, fileSystem, {}, examine::Drawing::Pictures, examine::Identify::Yes);
     ++outcome.examined;
     GalleryMap map = MapOf(examination, stamp);
     if (examination.readError)

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace tarvik::cli {
 
 /// What writing a gallery did.
@@ -22,7 +24,10 @@ struct GalleryOutcome {
 /// whose bytes changed (and index.html when its text changed), and removes the files of
 /// maps no longer given. It never writes over nor removes a file it did not write: a folder
 /// that holds its own index.html, gallery.css or gallery.js without a manifest is refused.
-/// Every file is written under a temporary name first and then renamed.
-GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::string>& files);
+/// Every file is written under a temporary name first and then renamed. The maps are read
+/// through `fileSystem` (members of archives too; having no time of their own, they are read
+/// again on every run).
+GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::string>& files,
+                            platform::FileSystem& fileSystem);
 
 }  // namespace tarvik::cli

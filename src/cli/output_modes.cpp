@@ -106,7 +106,7 @@ int RunGallery(const Options& options) {
                      ": " + PrintablePath(problem.systemText));
     status = 1;
   }
-  const GalleryOutcome gallery = WriteGallery(folder, files);
+  const GalleryOutcome gallery = WriteGallery(folder, files, CommandLineFileSystem());
   for (const std::string& problem : gallery.problems) terminal.Problem(problem);
   if (!gallery.failure.empty()) {
     terminal.Problem(gallery.failure);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -176,6 +177,19 @@ TEST_F(ArchivesTest, DuplicatesAndPicturesReachIntoArchives) {
   EXPECT_EQ(pictures.exitStatus, 0) << pictures.err;
   for (const char* name : {"forest.pud.combined.png", "winter.PUD.units.png", "game.sav.terrain.png"})
     EXPECT_TRUE(fs::exists(working.Path() / name)) << name;
+}
+
+TEST_F(ArchivesTest, TheGalleryAndTheComparisonReachIntoArchives) {
+  folder.Write("loose/forest.pud", forest);
+  const auto same = Run({"--compare", In("loose/forest.pud"), In("more/maps.7z!/maps/forest.pud")});
+  EXPECT_EQ(same.exitStatus, 0) << same.err;
+
+  const fs::path gallery = working.Path() / "gallery";
+  const auto written = Run({"-r", "--gallery", gallery.string(), In("more/maps.7z")});
+  EXPECT_EQ(written.exitStatus, 0) << written.err;
+  std::ifstream index(gallery / "index.html");
+  const std::string html{std::istreambuf_iterator<char>(index), {}};
+  for (const char* description : {"Forest", "Winter"}) EXPECT_THAT(html, HasSubstr(description));
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ class GalleryWriterTest : public testing::Test {
     return files;
   }
 
-  GalleryOutcome Write() { return WriteGallery(out.Path().string(), Files()); }
+  GalleryOutcome Write() { return WriteGallery(out.Path().string(), Files(), platform::RealFileSystem()); }
 
   /// Every file in the gallery's folder and its modification time.
   std::map<std::string, fs::file_time_type> Times() const {
@@ -285,7 +285,7 @@ TEST_F(GalleryWriterTest, MapsGoneTakeOnlyTheirOwnFilesAlong) {
 TEST_F(GalleryWriterTest, AFileThatCannotBeOpenedIsListedWithItsReasonAndNotWrittenAgain) {
   std::vector<std::string> files = Files();
   files.push_back(maps.File("missing.pud"));
-  GalleryOutcome outcome = WriteGallery(out.Path().string(), files);
+  GalleryOutcome outcome = WriteGallery(out.Path().string(), files, platform::RealFileSystem());
   ASSERT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.maps, 4);
   ASSERT_EQ(outcome.problems.size(), 1u);
@@ -293,7 +293,7 @@ TEST_F(GalleryWriterTest, AFileThatCannotBeOpenedIsListedWithItsReasonAndNotWrit
   std::ifstream stream(out.Path() / "index.html");
   EXPECT_THAT(std::string(std::istreambuf_iterator<char>(stream), {}), HasSubstr("cannot be opened"));
 
-  outcome = WriteGallery(out.Path().string(), files);
+  outcome = WriteGallery(out.Path().string(), files, platform::RealFileSystem());
   EXPECT_EQ(outcome.examined, 1);
   EXPECT_TRUE(outcome.written.empty());
 }
