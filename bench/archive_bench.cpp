@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "bench_maps.h"
+#include "cpu_time_reporter.h"
 #include "core/user_file_reader.h"
 #include "examine/examination.h"
 #include "platform/archive_file_system.h"
@@ -67,20 +68,8 @@ void BM_Zip(benchmark::State& state, const std::string& archive) {
 }
 
 /// The console output, then each zip's CPU time over the folder's.
-class RatioReporter final : public benchmark::ConsoleReporter {
+class RatioReporter final : public tarvik::bench::CpuTimeReporter {
  public:
-  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
-      const std::string name = run.run_name.function_name;
-      if (median || !times_.count(name)) times_[name] = run.GetAdjustedCPUTime();
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     const auto files = times_.find("RecursiveRead/files");
@@ -89,9 +78,6 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     for (const auto& [name, time] : times_)
       if (name != files->first) std::printf("%-28s %6.2f\n", name.c_str(), time / files->second);
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 fs::path MakeScratchFolder() {

@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "bench_maps.h"
+#include "cpu_time_reporter.h"
 #include "core/pud_sections.h"
 #include "examine/examination.h"
 #include "examine/map_comparison.h"
@@ -102,34 +103,20 @@ std::optional<std::string> WriteVariant(const BenchMap& map, const std::filesyst
 }
 
 /// The console output, then the table of comparison time over floor time.
-class RatioReporter final : public benchmark::ConsoleReporter {
+class RatioReporter final : public tarvik::bench::CpuTimeReporter {
  public:
-  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
-      const std::string name = run.run_name.function_name;
-      const auto slash = name.find('/');
-      auto& time = times_[name.substr(slash + 1)][name.substr(0, slash)];
-      if (median || !time) time = run.GetAdjustedCPUTime();
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nCPU time per pair\n%-56s %10s %10s %10s %7s %7s\n", "pair", "floor", "examine", "compare",
                 "exam.x", "ratio");
     std::vector<double> ratios;
-    for (const auto& [pair, byKind] : times_) {
+    for (const auto& [pair, byKind] : TimesBySubject()) {
       const auto floor = byKind.find("FloorReadBoth"), compare = byKind.find("CompareFiles"),
                  examine = byKind.find("ExamineBoth");
       if (floor == byKind.end() || compare == byKind.end() || examine == byKind.end()) continue;
-      const double ratio = *compare->second / *floor->second;
-      std::printf("%-56s %7.1f us %7.1f us %7.1f us %7.2f %7.2f\n", pair.c_str(), *floor->second / 1000,
-                  *examine->second / 1000, *compare->second / 1000, *examine->second / *floor->second, ratio);
+      const double ratio = compare->second / floor->second;
+      std::printf("%-56s %7.1f us %7.1f us %7.1f us %7.2f %7.2f\n", pair.c_str(), floor->second / 1000,
+                  examine->second / 1000, compare->second / 1000, examine->second / floor->second, ratio);
       ratios.push_back(ratio);
     }
     if (ratios.empty()) return;
@@ -138,9 +125,6 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     std::printf("median ratio over %zu pairs: %.2f (highest %.2f)\n", n,
                 n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2, ratios.back());
   }
-
- private:
-  std::map<std::string, std::map<std::string, std::optional<double>>> times_;
 };
 
 std::filesystem::path MakeScratchFolder() {

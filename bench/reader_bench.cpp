@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "bench_maps.h"
+#include "cpu_time_reporter.h"
 #include "core/user_file_reader.h"
 #include "examine/examination.h"
 #include "minimap/renderer.h"
@@ -101,32 +102,17 @@ void BM_RenderMinimap(benchmark::State& state, const CapturedRequest& captured) 
 }
 
 /// The console output, then the table of read-and-render time over plain-read time.
-class RatioReporter final : public benchmark::ConsoleReporter {
+class RatioReporter final : public tarvik::bench::CpuTimeReporter {
  public:
-  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // With repetitions the table takes their median, else the one run.
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
-      const std::string name = run.run_name.function_name;
-      const auto slash = name.find('/');
-      auto& time = times_[name.substr(slash + 1)][name.substr(0, slash)];
-      if (median || !time) time = run.GetAdjustedCPUTime();
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nCPU time per file\n%-36s %14s %14s %8s\n", "file", "PlainRead", "ReadAndRender",
                 "ratio");
     std::vector<double> drawnRatios;
-    for (const auto& [file, byKind] : times_) {
+    for (const auto& [file, byKind] : TimesBySubject()) {
       const auto plain = byKind.find("PlainRead"), full = byKind.find("ReadAndRender");
       if (plain == byKind.end() || full == byKind.end()) continue;
-      const double plainTime = *plain->second, fullTime = *full->second;
+      const double plainTime = plain->second, fullTime = full->second;
       std::printf("%-36s %11.1f us %11.1f us %8.2f\n", file.c_str(), plainTime / 1000,
                   fullTime / 1000, fullTime / plainTime);
       if (drawn_.count(file)) drawnRatios.push_back(fullTime / plainTime);
@@ -144,7 +130,6 @@ class RatioReporter final : public benchmark::ConsoleReporter {
   void AddDrawn(const std::string& file) { drawn_.insert(file); }
 
  private:
-  std::map<std::string, std::map<std::string, std::optional<double>>> times_;
   std::set<std::string> drawn_;
 };
 
