@@ -14,17 +14,20 @@ platform::FileSystem& CommandLineFileSystem() {
   return fileSystem;
 }
 
+bool ReportWalkProblems(const std::vector<WalkProblem>& problems, Terminal& terminal) {
+  for (const WalkProblem& problem : problems)
+    terminal.Problem((problem.archive ? "cannot read archive " : "cannot read folder ") + PrintablePath(problem.path) +
+                     ": " + PrintablePath(problem.systemText));
+  return !problems.empty();
+}
+
 FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
                            const std::function<void(const examine::Examination&, Terminal&)>& each) {
   FilesExamined run;
   std::vector<WalkProblem> problems;
   const std::vector<std::string> files = CollectFiles(options.files, options.recursive, problems);
   Terminal terminal(static_cast<int>(files.size()));
-  for (const auto& problem : problems) {
-    terminal.Problem((problem.archive ? "cannot read archive " : "cannot read folder ") + PrintablePath(problem.path) +
-                     ": " + PrintablePath(problem.systemText));
-    run.status = 1;
-  }
+  if (ReportWalkProblems(problems, terminal)) run.status = 1;
 
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i];

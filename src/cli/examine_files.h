@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "cli/file_walk.h"
 #include "cli/options.h"
 #include "cli/terminal.h"
 #include "cli/verdict_tally.h"
@@ -18,6 +19,10 @@ struct FilesExamined {
 /// The file system tarvik-info reads through: the real one, in which members of archives
 /// ("maps.zip!/a.pud") open too, read no further than a user file can be.
 platform::FileSystem& CommandLineFileSystem();
+
+/// Says on standard error which folders and archives of the walk could not be read; true
+/// when there were any.
+bool ReportWalkProblems(const std::vector<WalkProblem>& problems, Terminal& terminal);
 
 /// Examines the command line's files one after another (folders walked with --recursive)
 /// and calls `each` with every examination. Reports on standard error the folders that cannot

@@ -100,12 +100,7 @@ int RunGallery(const Options& options) {
   std::vector<WalkProblem> walkProblems;
   const std::vector<std::string> files = CollectFiles(options.files, options.recursive, walkProblems);
   Terminal terminal(0);
-  int status = 0;
-  for (const WalkProblem& problem : walkProblems) {
-    terminal.Problem((problem.archive ? "cannot read archive " : "cannot read folder ") + PrintablePath(problem.path) +
-                     ": " + PrintablePath(problem.systemText));
-    status = 1;
-  }
+  const int status = ReportWalkProblems(walkProblems, terminal) ? 1 : 0;
   const GalleryOutcome gallery = WriteGallery(folder, files, CommandLineFileSystem());
   for (const std::string& problem : gallery.problems) terminal.Problem(problem);
   if (!gallery.failure.empty()) {
