@@ -78,6 +78,9 @@ fresh_rootfs() {
   mount --bind /dev "$ROOTFS/dev"; mount --bind /dev/pts "$ROOTFS/dev/pts"
   mount -t proc proc "$ROOTFS/proc"; mount -t sysfs sys "$ROOTFS/sys"
   cp /etc/resolv.conf "$ROOTFS/etc/resolv.conf"
+  # debootstrap writes no /etc/hosts, which every installed Debian has: without it
+  # "localhost" does not resolve (Selenium reaches chromedriver by that name).
+  [ -e "$ROOTFS/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$ROOTFS/etc/hosts"
 }
 
 unmount_rootfs() {
