@@ -80,11 +80,6 @@ class RatioReporter final : public tarvik::bench::CpuTimeReporter {
   }
 };
 
-fs::path MakeScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tarvik-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 std::vector<std::byte> ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -112,7 +107,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  const fs::path scratch = MakeScratchFolder();
+  const fs::path scratch = tarvik::bench::MakeScratchFolder();
   const std::vector<tarvik::bench::BenchMap> maps = tarvik::bench::BenchMaps(scratch / "sources");
   const fs::path folder = scratch / "maps";
   fs::create_directories(folder);

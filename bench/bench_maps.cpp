@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <stdlib.h>
+
 #include "samples/map_builder.h"
 
 namespace tarvik::bench {
@@ -93,6 +95,12 @@ std::vector<BenchMap> BenchMaps(const std::filesystem::path& scratch) {
   for (auto& map : FilesIn(scratch))
     if (map.name.ends_with(".sav")) maps.push_back(std::move(map));
   return maps;
+}
+
+std::filesystem::path MakeScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
 }
 
 }  // namespace tarvik::bench

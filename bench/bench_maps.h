@@ -27,6 +27,9 @@ std::vector<GeneratedMap> GeneratedMaps();
 /// Writes every generated map into `folder`.
 void WriteGeneratedMaps(const std::filesystem::path& folder);
 
+/// A new empty folder under the temporary folder, for the files a benchmark writes.
+std::filesystem::path MakeScratchFolder();
+
 /// The folder of real maps: the TARVIK_REALDATA environment variable, else the folder the
 /// build was configured with; empty when neither holds the maps.
 std::filesystem::path RealDataFolder();

@@ -127,11 +127,6 @@ class RatioReporter final : public tarvik::bench::CpuTimeReporter {
   }
 };
 
-std::filesystem::path MakeScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-compare-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 }  // namespace
 
@@ -139,7 +134,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  const std::filesystem::path scratch = MakeScratchFolder();
+  const std::filesystem::path scratch = tarvik::bench::MakeScratchFolder();
   std::vector<BenchMap> maps = tarvik::bench::BenchMaps(scratch);
   std::sort(maps.begin(), maps.end(), [](const BenchMap& a, const BenchMap& b) { return a.name < b.name; });
   std::vector<Pair> pairs;

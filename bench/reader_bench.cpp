@@ -133,11 +133,6 @@ class RatioReporter final : public tarvik::bench::CpuTimeReporter {
   std::set<std::string> drawn_;
 };
 
-std::filesystem::path MakeScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 }  // namespace
 
@@ -145,7 +140,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  const std::filesystem::path scratch = MakeScratchFolder();
+  const std::filesystem::path scratch = tarvik::bench::MakeScratchFolder();
   const std::vector<BenchMap> maps = tarvik::bench::BenchMaps(scratch);
   std::vector<CapturedRequest> requests;
   requests.reserve(maps.size());
