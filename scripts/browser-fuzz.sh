@@ -6,7 +6,7 @@
 #
 # SEQUENCES defaults to 2000, FIRST_SEED to 1000 (the test suite runs seeds 1 to 200). A
 # failing sequence is printed with its seed and its shortest form, ready to be kept as a
-# case in tests/ui/browser_invariant_test.cpp.
+# case in tests/ui/browser/browser_invariant_test.cpp.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,5 +15,5 @@ first=${2:-1000}
 cmake --build build --target ui_browser_invariant_test >/dev/null
 start=$(date +%s)
 TARVIK_BROWSER_SEQUENCES=$sequences TARVIK_BROWSER_FIRST_SEED=$first QT_QPA_PLATFORM=offscreen \
-  build/tests/ui/ui_browser_invariant_test --gtest_filter='RandomSequenceTest.*'
+  build/tests/ui/browser/ui_browser_invariant_test --gtest_filter='RandomSequenceTest.*'
 echo "$sequences sequences (seeds $first to $((first + sequences - 1))) in $(( $(date +%s) - start )) s"

@@ -8,7 +8,7 @@
 #
 # Defaults: 20000 sequences, 1000 kill rounds, 120 s of parallel readers. Needs a built
 # build/ (scripts/build.sh). A failing sequence names its seed: add it to kKeptSeeds in
-# tests/ui/film_random_sequences_test.cpp.
+# tests/ui/fileman/film_random_sequences_test.cpp.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sequences=${1:-20000}
@@ -21,10 +21,10 @@ cmake --build build --target film_safety_test tarvik_film_kill_run tarvik-info
 
 echo "== $sequences random sequences from seed $first_seed"
 TARVIK_SEQUENCES=$sequences TARVIK_FIRST_SEED=$first_seed QT_QPA_PLATFORM=offscreen \
-  build/tests/ui/film_safety_test --gtest_brief=1
+  build/tests/ui/fileman/film_safety_test --gtest_brief=1
 
 echo "== $rounds real copies and moves killed at random instants"
-build/tests/ui/tarvik_film_kill_run --rounds "$rounds"
+build/tests/ui/fileman/tarvik_film_kill_run --rounds "$rounds"
 
 echo "== 4 processes reading the real maps for $seconds s"
 /usr/bin/python3 tests/cli/parallel_readers_test.py build/src/cli/tarvik-info "$realdata" 4 "$seconds"

@@ -28,8 +28,10 @@ std::string LineOf(const ListenerCall& call) {
 
 }  // namespace
 
-TReadResult Reading::ReadPath(const std::string& path) {
-  const examine::Examination examination = examine::Examine(path, platform::RealFileSystem(), info);
+TReadResult Reading::ReadPath(const std::string& path) { return ReadPath(path, platform::RealFileSystem()); }
+
+TReadResult Reading::ReadPath(const std::string& path, platform::FileSystem& files) {
+  const examine::Examination examination = examine::Examine(path, files, info);
   if (examination.readError) ADD_FAILURE() << "read error on " << path << ": " << *examination.readError;
   info = examination.info;
   listener.calls.clear();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "examine/examination.h"
+#include "platform/file_system.h"
 #include "support/test_files.h"
 
 namespace tarvik::test {
@@ -27,7 +28,9 @@ struct Reading {
   TReadResult Read(const TempDir& dir, const std::string& name, const std::vector<std::byte>& bytes) {
     return ReadPath(dir.Write(name, bytes));
   }
+  /// Reads `path` from the real disk, or from `files`.
   TReadResult ReadPath(const std::string& path);
+  TReadResult ReadPath(const std::string& path, platform::FileSystem& files);
   bool Drew() const;
 };
 

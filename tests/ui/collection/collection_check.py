@@ -9,7 +9,7 @@ every cell of the table through the accessibility bus and compares the rows with
 and checks that the browser window shows that very file; adds a map on disk and checks that
 the window follows.
 
-    /usr/bin/python3 tests/ui/collection_check.py --program build/src/app/tarvik \\
+    /usr/bin/python3 tests/ui/collection/collection_check.py --program build/src/app/tarvik \\
         --info build/src/cli/tarvik-info --realdata ../shared/realdata
 
 Exits 0 when all holds, 1 when something did not, 77 when a tool is missing.
@@ -102,7 +102,7 @@ def main():
     if not os.path.isdir(os.path.join(options.realdata, "wargus")):
         print("SKIPPED: no real maps")
         return SKIP
-    tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "tools")
+    tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "shared", "tools")
     if not os.path.exists(os.path.join(tools, "ui_probe.py")):
         print("SKIPPED: ../shared/tools/ui_probe.py is absent")
         return SKIP

@@ -9,7 +9,7 @@ compares each text the window exposes with its own reading of the files (tarvik-
 --trace): the chosen row, the edit, the name label, the four panels and the enabled buttons
 must all belong to one file, or to none. Close requests go through the window manager.
 
-    /usr/bin/python3 tests/ui/coherence_check.py --program build/src/app/tarvik \\
+    /usr/bin/python3 tests/ui/browser/coherence_check.py --program build/src/app/tarvik \\
         --info build/src/cli/tarvik-info --realdata ../shared/realdata
 
 Exits 0 when the window stayed coherent, 1 when it did not, 77 when the real maps or the
@@ -133,7 +133,7 @@ def main():
     if not os.path.isdir(os.path.join(options.realdata, "wargus")):
         print("SKIPPED: no real maps")
         return SKIP
-    tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "tools")
+    tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "shared", "tools")
     if not os.path.exists(os.path.join(tools, "ui_probe.py")):
         print("SKIPPED: ../shared/tools/ui_probe.py is absent")
         return SKIP

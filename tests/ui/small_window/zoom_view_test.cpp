@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "about_test_support.h"
+#include "platform/memory_file_system.h"
 #include "samples/map_builder.h"
 #include "support/reading.h"
 #include "ui/controls/bevel.h"
@@ -144,9 +145,10 @@ class PointedMapTest : public SmallWindowTest {
  protected:
   // Reads and draws the map at `path` as the browser does, and shows its zoom view with
   // the check boxes set for `view`.
-  void OpenZoomView(const std::string& path, ui::MinimapView view) {
+  void OpenZoomView(const std::string& path, ui::MinimapView view,
+                    platform::FileSystem& files = platform::RealFileSystem()) {
     Reading reading;
-    ASSERT_TRUE(reading.ReadPath(path) == TReadResult::ValidScenario ||
+    ASSERT_TRUE(reading.ReadPath(path, files) == TReadResult::ValidScenario ||
                 reading.result == TReadResult::ValidSavegame);
     StandInBrowser& b = Browser();
     b.info = reading.info;
@@ -218,11 +220,12 @@ class BuiltMapPointTest : public PointedMapTest, public ::testing::WithParamInte
 TEST_P(BuiltMapPointTest, NamesTheTerrainOfItsTilesetAndWhatStandsOnIt) {
   static const char* const kTilesets[] = {"Forest", "Icelands", "Wastelands", "Swamps"};
   const std::string tileset = kTilesets[GetParam()];
-  TempDir dir;
-  const std::string path = dir.Write("built.pud", BuiltMap(GetParam()));
+  platform::MemoryFileSystem disk;
+  const std::string path = "/maps/built.pud";
+  disk.AddFile(path, BuiltMap(GetParam()));
   const std::string sea = "Light Sea from " + tileset, trees = "Trees from " + tileset;
 
-  OpenZoomView(path, View::Combined);
+  OpenZoomView(path, View::Combined, disk);
   ExpectPointedAt({"", View::Combined, 4 * 10, 4 * 20 + 3, sea.c_str(), 10, 20});
   ExpectPointedAt({"", View::Combined, 4 * 3 + 3, 4 * 3, trees.c_str(), 3, 3});
   ExpectPointedAt({"", View::Combined, 4 * 5 + 2, 4 * 7 + 1, "Player 3 (Green) Unit", 5, 7});
@@ -231,12 +234,12 @@ TEST_P(BuiltMapPointTest, NamesTheTerrainOfItsTilesetAndWhatStandsOnIt) {
   ExpectPointedAt({"", View::Combined, 127, 127, sea.c_str(), 31, 31});
   QTest::keyClick(Form().exbut(), Qt::Key_Return);
 
-  OpenZoomView(path, View::Terrain);
+  OpenZoomView(path, View::Terrain, disk);
   ExpectPointedAt({"", View::Terrain, 0, 4 * 16, "Oil Patch", 0, 16});
   ExpectPointedAt({"", View::Terrain, 4 * 5 + 2, 4 * 7 + 1, sea.c_str(), 5, 7});
   QTest::keyClick(Form().exbut(), Qt::Key_Return);
 
-  OpenZoomView(path, View::Units);
+  OpenZoomView(path, View::Units, disk);
   ExpectPointedAt({"", View::Units, 4 * 5 + 2, 4 * 7 + 1, "Player 3 (Green) Unit", 5, 7});
   ExpectPointedAt({"", View::Units, 4 * 9, 0, "Unit Map Background", 9, 0});
 }

@@ -1,18 +1,14 @@
 // The additional-information window: the record of the selected file as one block of
 // tab-aligned text, its base name over the first line, and a layout that follows the text.
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <filesystem>
 
 #include "about_test_support.h"
-#include "platform/dos_date.h"
+#include "platform/memory_file_system.h"
 #include "samples/map_builder.h"
 #include "support/reading.h"
 #include "ui/Abouttxt/classic_tab_stops.h"
@@ -35,10 +31,18 @@ QStringList LinesOf(const ui::TextLabel& label) { return label.text().split(QCha
 
 class InfoWindowTest : public SmallWindowTest {
  protected:
-  // Reads `path` as the browser does and opens the information window with it selected.
-  void OpenFor(const std::string& path, const QLocale& locale = kUnitedStates) {
+  /// Puts `bytes` on the in-memory disk as `name` in the maps folder; returns its path.
+  std::string Put(const std::string& name, const std::vector<std::byte>& bytes) {
+    const std::string path = "/home/player/maps/" + name;
+    disk_.AddFile(path, bytes);
+    return path;
+  }
+  // Reads `path` from the in-memory disk as the browser does and opens the information
+  // window with it selected.
+  void OpenFor(const std::string& path, const QLocale& locale = kUnitedStates) { OpenFor(path, locale, disk_); }
+  void OpenFor(const std::string& path, const QLocale& locale, platform::FileSystem& files) {
     Reading reading;
-    reading.ReadPath(path);
+    reading.ReadPath(path, files);
     ASSERT_TRUE(reading.result == TReadResult::ValidScenario || reading.result == TReadResult::ValidSavegame);
     Browser().info = reading.info;
     Browser().path = path;
@@ -47,12 +51,14 @@ class InfoWindowTest : public SmallWindowTest {
     ASSERT_TRUE(Form().isVisible());
   }
   QStringList Lines() { return LinesOf(*Form().lab1()); }
+
+  platform::MemoryFileSystem disk_;
 };
 
 TEST_F(InfoWindowTest, ShowsTheFiguresOfARealScenario) {
   TARVIK_REQUIRE_REALDATA(realdata);
   const std::string path = (realdata / "war2tools/cibola.pud").string();
-  OpenFor(path);
+  OpenFor(path, kUnitedStates, platform::RealFileSystem());
   const QStringList lines = Lines();
   ASSERT_EQ(lines.size(), 25);
   EXPECT_EQ(lines[0], QStringLiteral("\t\t: "));
@@ -86,8 +92,7 @@ std::vector<std::byte> Savegame() {
 }
 
 TEST_F(InfoWindowTest, ShowsTheFiguresOfASavegameWithoutThousandsSeparators) {
-  TempDir dir;
-  OpenFor(dir.Write("LAST GAME.SAV", Savegame()), kGermany);
+  OpenFor(Put("LAST GAME.SAV", Savegame()), kGermany);
   const QStringList lines = Lines();
   ASSERT_EQ(lines.size(), 25);
   EXPECT_EQ(lines[0], QStringLiteral("\t\t: Grüße € 100"));
@@ -102,16 +107,10 @@ TEST_F(InfoWindowTest, ShowsTheFiguresOfASavegameWithoutThousandsSeparators) {
   EXPECT_EQ(Form().lab2()->text(), QStringLiteral("LAST GAME"));
 }
 
-// The file's date as the platform reads it, in the formats of two locales.
+// The file's date as the file system tells it, in the formats of two locales.
 TEST_F(InfoWindowTest, WritesTheFilesDateInTheUsersFormats) {
-  TempDir dir;
-  const std::string path = dir.Write("DATED.SAV", Savegame());
-  std::tm local{};
-  local.tm_year = 2003 - 1900, local.tm_mon = 6, local.tm_mday = 9;
-  local.tm_hour = 13, local.tm_min = 5, local.tm_sec = 8, local.tm_isdst = -1;
-  const std::time_t moment = std::mktime(&local);
-  const timespec times[2] = {{moment, 0}, {moment, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const std::string path = Put("DATED.SAV", Savegame());
+  disk_.Find(path)->lastWriteDosDate = kJulyAfternoon;
 
   OpenFor(path, kUnitedStates);
   EXPECT_TRUE(Lines()[4].startsWith(QStringLiteral("Created     \t: 7/9/03 1:05:08 PM"))) << Lines()[4].toStdString();
@@ -151,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InfoWindowTest, LaysItselfOutAroundTheText) {
-  TempDir dir;
-  OpenFor(dir.Write("MY.MAP.SAV", Savegame()));
+  OpenFor(Put("MY.MAP.SAV", Savegame()));
   EXPECT_EQ(Form().windowTitle(), QStringLiteral("Tarvik Additional Information"));
   const QSize text = Form().lab1()->size();
   EXPECT_EQ(text, Form().lab1()->textSize());
@@ -185,8 +183,7 @@ std::vector<int> FieldStarts(const QString& line, const QFont& font) {
 }
 
 TEST_F(InfoWindowTest, TheTabsLineTheValuesUpUnderEachOther) {
-  TempDir dir;
-  OpenFor(dir.Write("A.SAV", Savegame()));
+  OpenFor(Put("A.SAV", Savegame()));
   const QStringList lines = Lines();
   const QFont font = Form().lab1()->font();
   const std::vector<int> valueColumn = FieldStarts(lines[2], font);
@@ -200,14 +197,12 @@ TEST_F(InfoWindowTest, TheTabsLineTheValuesUpUnderEachOther) {
 }
 
 TEST_F(InfoWindowTest, ALongPathWidensTheWindowAndMovesCloseRight) {
-  TempDir dir;
   const std::vector<std::byte> game = Savegame();
-  OpenFor(dir.Write("A.SAV", game));
+  OpenFor(Put("A.SAV", game));
   const int narrow = Form().width();
   const int narrowClose = Form().exbut()->x();
   QTest::keyClick(Form().exbut(), Qt::Key_Return);
-  std::filesystem::create_directories(dir.Path() / std::string(120, 'd'));
-  OpenFor(dir.Write(std::string(120, 'd') + "/A.SAV", game));
+  OpenFor(Put(std::string(120, 'd') + "/A.SAV", game));
   EXPECT_GT(Form().width(), narrow + 300);
   EXPECT_EQ(Form().exbut()->x() - narrowClose, Form().width() - narrow);
 }
