@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
@@ -32,8 +34,39 @@ QString Capitalized(QString text) {
 // The command line's arrows, as the window's font has them.
 QString Arrowed(const std::string& line) { return Utf8(line).replace(QStringLiteral(" -> "), QStringLiteral(" → ")); }
 
-QString Hex(Rgb colour) {
-  return QColor(colour.r, colour.g, colour.b).name();
+// The colours of the picture with what each means, a framed square before each text (the
+// white one shows on a light window too).
+QWidget* MakeLegend() {
+  const std::pair<Rgb, const char*> entries[] = {{examine::kChangedTerrainColour, "terrain changed"},
+                                                 {examine::kUnitGoneColour, "unit removed or moved away"},
+                                                 {examine::kUnitArrivedColour, "unit added or moved here"},
+                                                 {examine::kResourceChangedColour, "gold or oil changed"}};
+  auto* legend = new QWidget;
+  auto* grid = new QGridLayout(legend);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(2);
+  int row = 0;
+  for (const auto& [colour, text] : entries) {
+    QPixmap square(12, 12);
+    square.fill(QColor(colour.r, colour.g, colour.b));
+    QPainter painter(&square);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 11, 11);
+    painter.end();
+    auto* swatch = new QLabel;
+    swatch->setPixmap(square);
+    auto* words = new QLabel(QString::fromUtf8(text));
+    swatch->setAccessibleName(words->text());
+    words->setAccessibleName(words->text());
+    grid->addWidget(swatch, row, 0);
+    grid->addWidget(words, row++, 1);
+  }
+  grid->setColumnStretch(1, 1);
+  legend->setAccessibleName(QStringLiteral(
+      "The second map dimmed; white: terrain changed; red: unit removed or moved away; green: unit added or "
+      "moved here; amber: gold or oil changed"));
+  return legend;
 }
 
 QLabel* PictureBox() {
@@ -88,13 +121,10 @@ ComparisonWindow::ComparisonWindow(std::string first, std::string second, platfo
   pictureCaption->setFont(captions_[0]->font());
   picture_ = PictureBox();
   picture_->setObjectName(QStringLiteral("DifferencePicture"));
-  legend_ = new QLabel;
-  legend_->setWordWrap(true);
-  legend_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  legend_->setMaximumWidth(kPictureSide + 2);
+  legend_ = MakeLegend();
   grid->addWidget(pictureCaption, 0, 2);
   grid->addWidget(picture_, 1, 2);
-  grid->addWidget(legend_, 2, 2);
+  grid->addWidget(legend_, 2, 2, Qt::AlignTop);
   grid->setColumnStretch(3, 1);
   layout->addLayout(grid);
 
@@ -178,25 +208,7 @@ void ComparisonWindow::ShowPicture() {
                            : QStringLiteral("No picture: the files are not both scenario maps");
   ShowInBox(*picture_, comparison_.picture ? ToQImage(*comparison_.picture) : QImage(),
             QStringLiteral("What changed, on the minimap of %1").arg(second), none);
-  const auto swatch = [](Rgb colour, const QString& text) {
-    return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;</span>&nbsp;%2").arg(Hex(colour), text);
-  };
-  if (comparison_.picture) {
-    legend_->setText(QStringList{swatch(examine::kChangedTerrainColour, QStringLiteral("terrain changed")),
-                                 swatch(examine::kUnitGoneColour, QStringLiteral("unit removed or moved away")),
-                                 swatch(examine::kUnitArrivedColour, QStringLiteral("unit added or moved here")),
-                                 swatch(examine::kResourceChangedColour, QStringLiteral("gold or oil changed"))}
-                         .join(QStringLiteral("<br>")));
-    const QString plain = QStringLiteral(
-        "The second map dimmed; white: terrain changed; red: unit removed or moved away; green: unit added or "
-        "moved here; amber: gold or oil changed");
-    legend_->setAccessibleName(plain);
-    picture_->setAccessibleDescription(plain);
-  } else {
-    legend_->clear();
-    legend_->setAccessibleName({});
-    picture_->setAccessibleDescription({});
-  }
+  picture_->setAccessibleDescription(comparison_.picture ? legend_->accessibleName() : QString());
   legend_->setVisible(comparison_.picture.has_value());
 }
 

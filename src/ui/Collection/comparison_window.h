@@ -67,7 +67,7 @@ class ComparisonWindow : public QWidget {
   std::array<QLabel*, 2> fileLabels_{};
   std::array<QLabel*, 2> minimaps_{};
   QLabel* picture_ = nullptr;
-  QLabel* legend_ = nullptr;
+  QWidget* legend_ = nullptr;
   QLabel* sameness_ = nullptr;
   QListWidget* differences_ = nullptr;
   QPushButton* swap_ = nullptr;
