@@ -5,6 +5,8 @@
 // keyboard alone.
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -245,6 +248,38 @@ TEST_F(CollectionWindowTest, CompareIsEnabledWithExactlyTwoRowsSelectedByClicks)
   }
   EXPECT_EQ(window->compareSelected(), nullptr) << "one row selected: nothing to compare";
   EXPECT_TRUE(window->findChildren<ComparisonWindow*>().empty());
+}
+
+TEST_F(CollectionWindowTest, ARightClickKeepsTwoRowsSelectedAndTheContextMenuCompares) {
+  auto window = Open();
+  QTableView& table = window->table();
+  const auto centre = [&](int row) {
+    return table.visualRect(window->shownRows().index(row, static_cast<int>(CollectionColumn::Name))).center();
+  };
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, centre(0));
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(3));
+  QTest::mousePress(table.viewport(), Qt::RightButton, Qt::NoModifier, centre(3));
+  QTest::mouseRelease(table.viewport(), Qt::RightButton, Qt::NoModifier, centre(3));
+  ASSERT_EQ(window->selectedPaths().size(), 2u) << "a right click on a selected row keeps the selection";
+  // The menu runs its own loop: what it offers is read, and Compare chosen, from inside it.
+  QStringList offered;
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) offered << action->text() + (action->isEnabled() ? "" : " (disabled)");
+    for (QAction* action : menu->actions())
+      if (action == &window->compareAction()) action->trigger();
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, centre(3), table.viewport()->mapToGlobal(centre(3)));
+  QApplication::sendEvent(table.viewport(), &event);
+  EXPECT_TRUE(offered.contains("Comp&are")) << offered.join(", ").toStdString();
+  const auto opened = window->findChildren<ComparisonWindow*>();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.front()->paths()[0], "/maps/Alpha.pud");
+  EXPECT_EQ(opened.front()->paths()[1], "/maps/more/Gamma copy.pud");
+  EXPECT_EQ(opened.front()->samenessLabel().text().left(16), "Different bytes,");
 }
 
 TEST_F(CollectionWindowTest, KeyboardAloneSelectsTwoFilesComparesThemAndClosesTheComparison) {
