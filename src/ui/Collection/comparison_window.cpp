@@ -37,17 +37,22 @@ QString Arrowed(const std::string& line) { return Utf8(line).replace(QStringLite
 // The colours of the picture with what each means, a framed square before each text (the
 // white one shows on a light window too).
 QWidget* MakeLegend() {
-  const std::pair<Rgb, const char*> entries[] = {{examine::kChangedTerrainColour, "terrain changed"},
-                                                 {examine::kUnitGoneColour, "unit removed or moved away"},
-                                                 {examine::kUnitArrivedColour, "unit added or moved here"},
-                                                 {examine::kResourceChangedColour, "gold or oil changed"}};
+  struct Entry {
+    Rgb colour;
+    const char* name;
+    const char* meaning;
+  };
+  const Entry entries[] = {{examine::kChangedTerrainColour, "White", "terrain changed"},
+                           {examine::kUnitGoneColour, "Red", "unit removed or moved away"},
+                           {examine::kUnitArrivedColour, "Green", "unit added or moved here"},
+                           {examine::kResourceChangedColour, "Amber", "gold or oil changed"}};
   auto* legend = new QWidget;
   auto* grid = new QGridLayout(legend);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
   int row = 0;
-  for (const auto& [colour, text] : entries) {
+  for (const auto& [colour, name, meaning] : entries) {
     QPixmap square(12, 12);
     square.fill(QColor(colour.r, colour.g, colour.b));
     QPainter painter(&square);
@@ -56,8 +61,8 @@ QWidget* MakeLegend() {
     painter.end();
     auto* swatch = new QLabel;
     swatch->setPixmap(square);
-    auto* words = new QLabel(QString::fromUtf8(text));
-    swatch->setAccessibleName(words->text());
+    auto* words = new QLabel(QString::fromUtf8(meaning));
+    swatch->setAccessibleName(QString::fromUtf8(name));
     words->setAccessibleName(words->text());
     grid->addWidget(swatch, row, 0);
     grid->addWidget(words, row++, 1);
