@@ -62,7 +62,7 @@ std::vector<Pair> Pairs() {
       {"the same map in other bytes", castle,
        [] { return test::ReorderedSections(Bytes(Castle()), {"UNIT", "SIDE", "DIM "}); },
        "The same map in other bytes (another id, other sections or their order).", {"Nothing of the map differs."},
-       {true, false}, true},  // the browser's reader, reading the classic layout, draws no minimap
+       {true, true}, true},  // the second drawn from its sections, which the browser's reader calls damaged
       {"one unit moved, one cell changed, a player's gold", castle,
        [] { return Bytes(Castle(11).Tile(60, 2, 0x0011).Resources(1, 5000, 1000, 1000)); }, "Different maps:",
        {"Player 2 (Blue): gold 2000 → 5000", "Terrain: 1 cell changed, within (60, 2) to (60, 2)",

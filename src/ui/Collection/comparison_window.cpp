@@ -197,12 +197,16 @@ void ComparisonWindow::ShowFile(int which, const examine::Examination& examinati
   captions_[which]->setToolTip(ShownName(paths_[which]));
   fileLabels_[which]->setText(QStringLiteral("%1\nin %2").arg(verdict, folder));
   fileLabels_[which]->setAccessibleName(QStringLiteral("%1: %2, in %3").arg(name, verdict, folder));
-  const bool drawn = examination.Valid();
+  // The browser's minimap; else, for a map the reader of the classic layout calls damaged
+  // (as it does many maps of other editors), the one drawn from its sections.
+  const std::optional<Image>& fromSections = comparison_.minimaps[which];
+  const QImage minimap = examination.Valid() ? ToQImage(examination.pictures->Combined)
+                         : fromSections      ? ToQImage(*fromSections)
+                                             : QImage();
   const QString none = examination.result
                            ? QStringLiteral("No minimap: %1").arg(Utf8(std::string(VerdictText(*examination.result))))
                            : QStringLiteral("No minimap: the file cannot be read");
-  ShowInBox(*minimaps_[which], drawn ? ToQImage(examination.pictures->Combined) : QImage(),
-            QStringLiteral("Minimap of %1").arg(name), none);
+  ShowInBox(*minimaps_[which], minimap, QStringLiteral("Minimap of %1").arg(name), none);
   minimaps_[which]->setAccessibleDescription(verdict);
 }
 
