@@ -6,12 +6,12 @@
 #include "cli/json_writer.h"
 #include "cli/summary_writer.h"
 #include "cli/terminal.h"
-#include "cli/verdict_texts.h"
 #include "core/info_text.h"
 #include "core/text_helpers.h"
 #include "core/unit_types.h"
 #include "core/user_file_info.h"
 #include "core/windows1252.h"
+#include "examine/comparison_text.h"
 #include "platform/file_system.h"
 #include "png/png_export.h"
 
@@ -26,101 +26,6 @@ using examine::PlayerSettings;
 using examine::UnitChange;
 
 constexpr std::int32_t kResourceUnit = 2500;  ///< gold or oil a unit of a record's amount
-
-std::string Number(std::int64_t value) { return std::to_string(value); }
-
-// --- text --------------------------------------------------------------------------------
-
-std::string VerdictLine(const ComparedFile& file) {
-  if (file.problem) return "cannot be read: " + PrintablePath(*file.problem);
-  std::string text(VerdictText(*file.verdict));
-  if (file.damage != DamageReason::None) text += " (" + std::string(DamageReasonText(file.damage)) + ")";
-  return text + ", " + Number(file.size) + " bytes";
-}
-
-std::string EraText(std::uint16_t tileset) {
-  const std::string_view name = tileset < 256 ? TilesetName(static_cast<std::uint8_t>(tileset)) : "";
-  return name.empty() ? "tileset " + Number(tileset) : std::string(name);
-}
-
-std::string OwnerOfUnit(std::uint8_t owner) {
-  if (owner < 8) return "player " + Number(owner + 1) + " (" + std::string(PlayerColourName(owner)) + ")";
-  return owner == 15 ? "neutral" : "owner " + Number(owner);
-}
-
-std::string TypeText(std::uint8_t type) {
-  const std::string_view name = UnitTypeName(type);
-  return name.empty() ? "unit type " + Number(type) : std::string(name);
-}
-
-std::string Place(const MapUnit& unit) { return "(" + Number(unit.x) + ", " + Number(unit.y) + ")"; }
-
-std::string ResourceText(const MapUnit& unit) {
-  const std::string amount = Number(std::int64_t{unit.amount} * kResourceUnit);
-  return unit.type == 0x5C ? amount + " gold" : unit.type == 0x5D ? amount + " oil" : "setting " + Number(unit.amount);
-}
-
-std::string UnitText(const MapUnit& unit) {
-  std::string text = TypeText(unit.type) + " of " + OwnerOfUnit(unit.owner) + " at " + Place(unit);
-  if (HoldsResource(unit.type)) text += " holding " + ResourceText(unit);
-  return text;
-}
-
-template <typename Value, typename Name>
-void AppendSetting(const char* label, const std::optional<Value>& before, const std::optional<Value>& after,
-                   Name name, std::string& out) {
-  if (before == after) return;
-  const auto text = [&](const std::optional<Value>& value) { return value ? name(*value) : std::string("none"); };
-  if (out.back() != ':') out += ",";
-  out += std::string(" ") + label + " " + text(before) + " -> " + text(after);
-}
-
-std::string AiText(std::uint8_t ai) {
-  const std::string_view name = AiName(ai);
-  return name.empty() ? "AI " + Number(ai) : std::string(name);
-}
-
-void AppendPlayerLine(int slot, const PlayerSettings& a, const PlayerSettings& b, std::string& out) {
-  std::string line = "  Player " + Number(slot + 1) + " (" + std::string(PlayerColourName(slot)) + "):";
-  const auto number = [](auto value) { return Number(value); };
-  AppendSetting("race", a.race, b.race, [](std::uint8_t v) { return std::string(RaceName(v)); }, line);
-  AppendSetting("owner", a.owner, b.owner, [](std::uint8_t v) { return std::string(OwnerKindText(v)); }, line);
-  AppendSetting("gold", a.gold, b.gold, number, line);
-  AppendSetting("lumber", a.lumber, b.lumber, number, line);
-  AppendSetting("oil", a.oil, b.oil, number, line);
-  AppendSetting("AI", a.ai, b.ai, AiText, line);
-  out += line + "\n";
-}
-
-void AppendMapDifferences(const MapDifferences& d, std::string& out) {
-  const auto& [a, b] = d.facts;
-  if (d.dimensions)
-    out += "  Dimensions: " + Number(a.width) + " x " + Number(a.height) + " -> " + Number(b.width) + " x " +
-           Number(b.height) + "\n";
-  if (d.era) out += "  Era: " + EraText(a.tileset) + " -> " + EraText(b.tileset) + "\n";
-  if (d.description)
-    out += "  Description: \"" + PrintableText(a.description) + "\" -> \"" + PrintableText(b.description) + "\"\n";
-  for (const int slot : d.players) AppendPlayerLine(slot, a.players[slot], b.players[slot], out);
-  if (d.cellsChanged && *d.cellsChanged > 0) {
-    const examine::CellBox& box = *d.cellBox;
-    out += "  Terrain: " + Number(*d.cellsChanged) + (*d.cellsChanged == 1 ? " cell" : " cells") +
-           " changed, within (" + Number(box.left) + ", " + Number(box.top) + ") to (" + Number(box.right) + ", " +
-           Number(box.bottom) + ")\n";
-  }
-  for (const MapUnit& unit : d.unitsRemoved) out += "  Unit removed: " + UnitText(unit) + "\n";
-  for (const MapUnit& unit : d.unitsAdded) out += "  Unit added: " + UnitText(unit) + "\n";
-  for (const UnitChange& move : d.unitsMoved) {
-    out += "  Unit moved: " + TypeText(move.before.type) + " of " + OwnerOfUnit(move.before.owner) + " from " +
-           Place(move.before) + " to " + Place(move.after);
-    if (move.before.amount != move.after.amount)
-      out += ", " + ResourceText(move.before) + " -> " + ResourceText(move.after);
-    out += "\n";
-  }
-  for (const UnitChange& change : d.resourcesChanged)
-    out += "  " + TypeText(change.before.type) + " of " + OwnerOfUnit(change.before.owner) + " at " +
-           Place(change.before) + ": " + ResourceText(change.before) + " -> " + ResourceText(change.after) + "\n";
-  if (d.unitOrder) out += "  Units: the same units, listed in another order\n";
-}
 
 // --- JSON --------------------------------------------------------------------------------
 
@@ -285,26 +190,12 @@ std::string_view SamenessName(MapComparison::Sameness sameness) {
 }  // namespace
 
 void AppendComparisonText(const MapComparison& c, std::string& out) {
+  const examine::ComparisonText text = examine::DescribeComparison(c);
   for (std::size_t i = 0; i < c.files.size(); ++i)
     out += (i == 0 ? "First:  " : "Second: ") + PrintablePath(c.files[i].path) + "\n        " +
-           VerdictLine(c.files[i]) + "\n";
-  switch (c.sameness) {
-    case MapComparison::Sameness::Unreadable: out += "Not compared: a file cannot be read.\n"; return;
-    case MapComparison::Sameness::SameBytes: out += "The same bytes.\n"; return;
-    case MapComparison::Sameness::SameMap:
-      out += c.NothingDiffers() ? "The same map in other bytes (another id, other sections or their order).\n"
-                                : "The same map in other bytes, with these differences:\n";
-      break;
-    case MapComparison::Sameness::Different:
-      if (!c.map) {
-        out += "Different bytes, the first at offset " + Number(*c.firstDifference) +
-               " (not both scenario maps: compared byte for byte).\n";
-        return;
-      }
-      out += "Different maps:\n";
-      break;
-  }
-  AppendMapDifferences(*c.map, out);
+           PrintablePath(text.files[i]) + "\n";
+  out += text.sameness + "\n";
+  for (const std::string& line : text.differences) out += "  " + line + "\n";
 }
 
 void AppendComparisonJson(const MapComparison& c, std::string& out) {

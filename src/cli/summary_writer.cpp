@@ -23,19 +23,7 @@ bool IsControl(unsigned char byte) { return byte < 32 || byte == 127; }
 
 }  // namespace
 
-std::string PrintableText(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsControl(byte) || (byte >= 0x80 && byte <= 0x9F &&
-                            Windows1252ToUnicode(byte) == char32_t{byte})) {
-      AppendHexEscape(byte, out);
-    } else {
-      out += Windows1252ToUtf8(std::string_view(&c, 1));
-    }
-  }
-  return out;
-}
+std::string PrintableText(std::string_view text) { return Windows1252ToPrintableUtf8(text); }
 
 std::string PrintablePath(std::string_view path) {
   std::string out;

@@ -21,6 +21,9 @@ enum class TReadResult {
 /// The verdict's name, as the command line's trace writes it.
 std::string_view ReadResultName(TReadResult result);
 
+/// The verdict in words for people ("valid scenario", "no Warcraft II file", ...).
+std::string_view VerdictText(TReadResult result);
+
 /// True for the two verdicts of a file that passed its kind test without damage.
 bool IsValidVerdict(TReadResult result);
 

@@ -47,6 +47,18 @@ std::string_view ReadResultName(TReadResult result) {
   return "";
 }
 
+std::string_view VerdictText(TReadResult result) {
+  switch (result) {
+    case TReadResult::CannotOpen: return "cannot be opened";
+    case TReadResult::NotWarcraftFile: return "no Warcraft II file";
+    case TReadResult::ValidScenario: return "valid scenario";
+    case TReadResult::CorruptedScenario: return "corrupted scenario";
+    case TReadResult::ValidSavegame: return "valid savegame";
+    case TReadResult::CorruptedSavegame: return "corrupted savegame";
+  }
+  return "";
+}
+
 bool IsValidVerdict(TReadResult result) {
   return result == TReadResult::ValidScenario || result == TReadResult::ValidSavegame;
 }

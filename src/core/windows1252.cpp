@@ -37,4 +37,22 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string Windows1252ToPrintableUtf8(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const char32_t code = Windows1252ToUnicode(byte);
+    if (code < 32 || code == 127 || (code >= 0x80 && code <= 0x9F)) {
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 15]);
+    } else {
+      AppendUtf8(out, code);
+    }
+  }
+  return out;
+}
+
 }  // namespace tarvik

@@ -13,4 +13,8 @@ char32_t Windows1252ToUnicode(unsigned char byte);
 /// Windows-1252 text as UTF-8.
 std::string Windows1252ToUtf8(std::string_view text);
 
+/// Windows-1252 text from a file made safe to show: as UTF-8, with control characters and
+/// the five undefined bytes as \xNN.
+std::string Windows1252ToPrintableUtf8(std::string_view text);
+
 }  // namespace tarvik

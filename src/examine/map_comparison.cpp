@@ -376,13 +376,13 @@ MapDifferences CompareMaps(const MapParts& before, std::span<const std::byte> be
 
 constexpr int kPictureSize = 512;
 
-/// The second map's combined minimap, enlarged to the picture's size; grey where it cannot
-/// be drawn (a map that is not square or of another size than the game's).
-Image BaseOf(const MapParts& parts, const MapFacts& facts, std::span<const std::byte> file) {
-  Image picture(kPictureSize, kPictureSize, kUnitLayerBackground);
+/// A map's combined minimap drawn from its sections; none where it cannot be drawn (a map
+/// that is not square or of another size than the game's, or whose sections promised more
+/// bytes than the renderer found).
+std::optional<Image> MinimapOf(const MapParts& parts, const MapFacts& facts, std::span<const std::byte> file) {
   const bool square = facts.width == facts.height &&
                       (facts.width == 32 || facts.width == 64 || facts.width == 96 || facts.width == 128);
-  if (!square || facts.tileset > 3) return picture;
+  if (!square || facts.tileset > 3) return std::nullopt;
   TMinimapRequest request;
   request.MapOffset = static_cast<std::int32_t>(parts[kMtxm].data->data() - file.data());
   const auto sections = PudSections(file);
@@ -393,13 +393,19 @@ Image BaseOf(const MapParts& parts, const MapFacts& facts, std::span<const std::
   request.FileBytes = file;
   TUserFileInfo scratch;
   try {
-    const MinimapPictures pictures = RenderMinimap(request, scratch);
-    constexpr int kScale = kPictureSize / kMinimapSize;
-    for (int y = 0; y < kPictureSize; ++y)
-      for (int x = 0; x < kPictureSize; ++x) picture.SetPixel(x, y, pictures.Combined.Pixel(x / kScale, y / kScale));
+    return RenderMinimap(request, scratch).Combined;
   } catch (const platform::ReadError&) {
-    // The grey stays: the sections promised more bytes than the renderer found.
+    return std::nullopt;
   }
+}
+
+/// The second map's minimap enlarged to the picture's size; grey where there is none.
+Image BaseOf(const std::optional<Image>& minimap) {
+  Image picture(kPictureSize, kPictureSize, kUnitLayerBackground);
+  if (!minimap) return picture;
+  constexpr int kScale = kPictureSize / kMinimapSize;
+  for (int y = 0; y < kPictureSize; ++y)
+    for (int x = 0; x < kPictureSize; ++x) picture.SetPixel(x, y, minimap->Pixel(x / kScale, y / kScale));
   return picture;
 }
 
@@ -428,9 +434,9 @@ void FillUnit(Image& picture, const MapFacts& facts, const MapUnit& unit, Rgb co
   FillCells(picture, facts, unit.x, unit.y, size, size, colour, kSmallestUnitMark);
 }
 
-Image DrawDifferences(const MapParts& parts, std::span<const std::byte> file, const MapDifferences& differences) {
+Image DrawDifferences(const std::optional<Image>& secondMinimap, const MapDifferences& differences) {
   const MapFacts& facts = differences.facts[1];
-  Image picture = BaseOf(parts, facts, file);
+  Image picture = BaseOf(secondMinimap);
   for (int y = 0; y < picture.Height(); ++y) {
     Rgb* row = picture.Row(y);
     for (int x = 0; x < picture.Width(); ++x)
@@ -500,7 +506,10 @@ MapComparison CompareFiles(const std::string& first, const std::string& second, 
     comparison.sameness = sameBytes ? MapComparison::Sameness::SameBytes
                           : *parts[0] == *parts[1] ? MapComparison::Sameness::SameMap
                                                    : MapComparison::Sameness::Different;
-    if (picture == DifferencePicture::Yes) comparison.picture = DrawDifferences(*parts[1], files[1].bytes, *comparison.map);
+    if (picture == DifferencePicture::Yes) {
+      for (int i = 0; i < 2; ++i) comparison.minimaps[i] = MinimapOf(*parts[i], comparison.map->facts[i], files[i].bytes);
+      comparison.picture = DrawDifferences(comparison.minimaps[1], *comparison.map);
+    }
   } else {
     comparison.sameness = sameBytes ? MapComparison::Sameness::SameBytes : MapComparison::Sameness::Different;
   }

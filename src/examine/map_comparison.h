@@ -95,6 +95,10 @@ struct MapComparison {
   /// When asked for, and `map` is present: the second map's minimap dimmed, with what
   /// changed lit (see DifferencePicture).
   std::optional<Image> picture;
+  /// With the picture: each map's combined minimap, 128 × 128, drawn from its sections
+  /// (also where the reader of the classic layout calls the file damaged); absent where
+  /// a map cannot be drawn (not square, or of another size than the game's).
+  std::array<std::optional<Image>, 2> minimaps;
 
   /// True when nothing the comparison reports differs: the same bytes, or the same map
   /// whose description and every other reported fact agree (sections merely in another

@@ -74,6 +74,20 @@ TEST_F(CompareTest, TextSaysTheSamenessAndEachDifferenceWithTheExitStatusOfCmp) 
   EXPECT_THAT(bytes.out, HasSubstr("Different bytes, the first at offset 1 ("));
 }
 
+TEST_F(CompareTest, TextIsEachFileWithItsVerdictThenTheSamenessThenEachDifferenceIndented) {
+  const std::string size = std::to_string(std::filesystem::file_size(castle));
+  const auto run = Run({castle, moved});
+  EXPECT_EQ(run.out, "First:  " + castle + "\n        valid scenario, " + size + " bytes\n" +
+                     "Second: " + moved + "\n        valid scenario, " + size + " bytes\n" +
+                     "Different maps:\n"
+                     "  Terrain: 1 cell changed, within (60, 2) to (60, 2)\n"
+                     "  Unit moved: Human Start Location of player 1 (Red) from (10, 12) to (11, 12)\n");
+  const auto missing = Run({castle, folder.File("missing\x01.pud")});
+  EXPECT_THAT(missing.out, HasSubstr("Second: " + folder.File("missing\\x01.pud") +
+                                     "\n        cannot be read: No such file or directory\n"
+                                     "Not compared: a file cannot be read.\n"));
+}
+
 TEST_F(CompareTest, JsonIsOneObjectWithTheFilesAndTheDifferences) {
   const auto run = Run({"--json", castle, moved});
   EXPECT_EQ(run.exitStatus, 1) << run.err;

@@ -3,11 +3,13 @@
 // files compare by bytes or not at all; the picture lights what changed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/pud_sections.h"
+#include "examine/examination.h"
 #include "examine/map_comparison.h"
 #include "minimap/palette.h"
 #include "platform/memory_file_system.h"
@@ -243,6 +245,28 @@ TEST(CompareFiles, ThePictureDimsTheSecondMapAndLightsWhatChanged) {
   EXPECT_NE(centre(30, 30), (Rgb{0, 0, 0})) << "the map itself still shows";
 
   EXPECT_FALSE(CompareFiles("/castle.pud", "/changed.pud", files).picture) << "drawn only when asked for";
+}
+
+TEST(CompareFiles, WithThePictureBothMinimapsAreDrawnFromTheSectionsAsTheReaderDrawsThem) {
+  platform::MemoryFileSystem files;
+  files.AddFile("/castle.pud", Bytes(Castle()));
+  files.AddFile("/reordered.pud", test::ReorderedSections(Bytes(Castle()), {"UNIT", "SIDE", "DIM "}));
+  files.AddFile("/game.sav", SavegameBuilder(64, 1).Build());
+  const Examination read = Examine("/castle.pud", files);
+  ASSERT_TRUE(read.Valid());
+  const Image& expected = read.pictures->Combined;
+
+  const MapComparison comparison = CompareFiles("/castle.pud", "/reordered.pud", files, DifferencePicture::Yes);
+  EXPECT_EQ(comparison.files[1].verdict, TReadResult::CorruptedScenario) << "the reader cannot draw this one";
+  for (const std::optional<Image>& minimap : comparison.minimaps) {
+    ASSERT_TRUE(minimap);
+    ASSERT_EQ(minimap->Width(), expected.Width());
+    ASSERT_EQ(minimap->Height(), expected.Height());
+    EXPECT_EQ(std::memcmp(minimap->Data(), expected.Data(), sizeof(Rgb) * expected.Width() * expected.Height()), 0);
+  }
+  EXPECT_FALSE(CompareFiles("/castle.pud", "/reordered.pud", files).minimaps[1]) << "drawn only with the picture";
+  const MapComparison byBytes = CompareFiles("/castle.pud", "/game.sav", files, DifferencePicture::Yes);
+  EXPECT_FALSE(byBytes.minimaps[0] || byBytes.minimaps[1]) << "not both maps";
 }
 
 }  // namespace

@@ -25,7 +25,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ui/Collection/collection_model.h"
+#include "ui/Collection/comparison_window.h"
 #include "ui/Collection/minimap_delegates.h"
 #include "ui/Collection/row_actions.h"
 #include "ui/Collection/thumbnail_store.h"
@@ -176,6 +179,8 @@ QWidget* CollectionWindow::MakeFindBar() {
   viewRow->addWidget(gridButton_);
   viewRow->addWidget(LabelFor(QStringLiteral("Minimap si&ze:"), slider_));
   viewRow->addWidget(slider_);
+  compareButton_ = new QToolButton;
+  viewRow->addWidget(compareButton_);
   viewRow->addStretch(1);
   grid->addLayout(viewRow, 0, 8, 1, 6);
   int column = 0;
@@ -300,6 +305,19 @@ void CollectionWindow::MakeActions() {
   showInFolderAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   copyPathAction_ = new QAction(QStringLiteral("&Copy Path"), this);
   copyPathAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence::Copy});
+  // Ctrl+D, for the differences: a key the views and the find field leave alone.
+  compareAction_ = new QAction(QStringLiteral("Comp&are"), this);
+  compareAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  compareAction_->setToolTip(QStringLiteral("Compare the two selected files (Ctrl+D)"));
+  addAction(compareAction_);
+  compareButton_->setDefaultAction(compareAction_);
+  connect(compareAction_, &QAction::triggered, this, [this] { compareSelected(); });
+  connect(selection_, &QItemSelectionModel::selectionChanged, this, &CollectionWindow::UpdateCompareAction);
+  for (auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+    connect(filterModel_, signal, this, &CollectionWindow::UpdateCompareAction);
+  connect(filterModel_, &QAbstractItemModel::modelReset, this, &CollectionWindow::UpdateCompareAction);
+  connect(filterModel_, &QAbstractItemModel::layoutChanged, this, &CollectionWindow::UpdateCompareAction);
+  UpdateCompareAction();
   for (QAction* action : {showInFolderAction_, copyPathAction_}) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     table_->addAction(action);
@@ -401,6 +419,33 @@ std::string CollectionWindow::PathOf(const QModelIndex& proxyIndex) const {
 
 std::string CollectionWindow::currentPath() const { return PathOf(selection_->currentIndex()); }
 
+// The selection as ranges, never index by index: a selection of every row of 10,000 costs
+// no more than one of two.
+std::vector<std::string> CollectionWindow::selectedPaths() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : selection_->selection()) {
+    for (int row = range.top(); row <= range.bottom() && rows.size() < 3; ++row)
+      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    if (rows.size() >= 3) break;
+  }
+  std::sort(rows.begin(), rows.end());
+  std::vector<std::string> paths;
+  for (const int row : rows) paths.push_back(PathOf(filterModel_->index(row, 0)));
+  return paths;
+}
+
+void CollectionWindow::UpdateCompareAction() { compareAction_->setEnabled(selectedPaths().size() == 2); }
+
+ComparisonWindow* CollectionWindow::compareSelected() {
+  const std::vector<std::string> paths = selectedPaths();
+  if (paths.size() != 2) return nullptr;
+  auto* window = new ComparisonWindow(paths[0], paths[1], fileSystem_, this);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
 void CollectionWindow::showGrid(bool grid) {
   (grid ? gridButton_ : tableButton_)->setChecked(true);
   QAbstractItemView* view = grid ? static_cast<QAbstractItemView*>(grid_) : table_;
@@ -463,6 +508,7 @@ void CollectionWindow::ShowContextMenu(const QPoint& globalPosition) {
   if (currentPath().empty()) return;
   QMenu menu(this);
   menu.addAction(openAction_);
+  menu.addAction(compareAction_);
   menu.addAction(showInFolderAction_);
   menu.addAction(copyPathAction_);
   menu.exec(globalPosition);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collection/collection_index.h"
 #include "platform/file_system.h"
@@ -28,6 +29,7 @@ class QToolButton;
 namespace tarvik::ui {
 
 class CollectionModel;
+class ComparisonWindow;
 class GridItemDelegate;
 class ThumbnailStore;
 
@@ -71,6 +73,13 @@ class CollectionWindow : public QMainWindow {
 
   /// The path of the file the selection is on, "" when none.
   std::string currentPath() const;
+  /// The paths of the selected rows in the order shown; stops counting after three.
+  std::vector<std::string> selectedPaths() const;
+  /// Compare: enabled while exactly two rows are selected.
+  QAction& compareAction() { return *compareAction_; }
+  /// Opens a comparison window of the two selected files, first the one shown higher;
+  /// nullptr unless exactly two rows are selected.
+  ComparisonWindow* compareSelected();
   /// Selects the row of `id` when it is shown; false when it is not.
   bool selectRow(collection::RowId id);
   /// Shows the table (false) or the grid (true).
@@ -102,6 +111,7 @@ class CollectionWindow : public QMainWindow {
   void UpdateCount();
   void KeepSelection();
   void OpenCurrent();
+  void UpdateCompareAction();
   void ShowContextMenu(const QPoint& globalPosition);
   void LoadSettings();
   void SaveSettings() const;
@@ -128,6 +138,7 @@ class CollectionWindow : public QMainWindow {
   QComboBox* sameness_ = nullptr;
   QToolButton* tableButton_ = nullptr;
   QToolButton* gridButton_ = nullptr;
+  QToolButton* compareButton_ = nullptr;
   QSlider* slider_ = nullptr;
   QLabel* count_ = nullptr;
   QLabel* message_ = nullptr;
@@ -136,6 +147,7 @@ class CollectionWindow : public QMainWindow {
   QAction* openAction_ = nullptr;
   QAction* showInFolderAction_ = nullptr;
   QAction* copyPathAction_ = nullptr;
+  QAction* compareAction_ = nullptr;
   collection::RowId keptId_ = 0;  ///< the file the selection is on, kept while filtered out
   bool settingControls_ = false;
   bool reading_ = true;

@@ -5,9 +5,10 @@ Starts `tarvik --collection FOLDER` on a private Xvfb display (through
 ../shared/tools/ui_probe.py, which reads the window as a screen reader does) on a folder of
 real maps in two folders and a damaged copy, with a cache and settings of its own. Reads
 every cell of the table through the accessibility bus and compares the rows with
-`tarvik-info --json -r FOLDER`; types a filter and checks the count; presses Enter on a row
-and checks that the browser window shows that very file; adds a map on disk and checks that
-the window follows.
+`tarvik-info --json -r FOLDER`; types a filter and checks the count; selects two rows by
+keyboard, compares them (Ctrl+D) and checks the comparison window's sameness and list of
+differences against `tarvik-info --compare`; presses Enter on a row and checks that the
+browser window shows that very file; adds a map on disk and checks that the window follows.
 
     /usr/bin/python3 tests/ui/collection/collection_check.py --program build/src/app/tarvik \\
         --info build/src/cli/tarvik-info --realdata ../shared/realdata
@@ -53,6 +54,38 @@ def window_rows(probe, title):
         path = os.path.join(row["Folder"], row["Name"]) if row["Folder"] else row["Name"]
         rows[path] = (row["Verdict"], row["Description"], cells[start + 1])
     return rows
+
+
+def compare_top_rows(probe, title, folder, info):
+    """Selects the two top rows (a click, Shift+Down), compares them with Ctrl+D and reads
+    the comparison window: its sameness and differences must be tarvik-info's."""
+    rows = window_rows(probe, title)
+    first, second = sorted(rows, key=lambda path: rows[path][2]["y"])[:2]
+    cell = rows[first][2]
+    probe.click(title, cell["x"] + 10, cell["y"] + 5)
+    time.sleep(0.3)
+    probe.key("shift+Down", title=title)
+    probe.key("ctrl+d", title=title)
+    compare_title = f"Compare – {os.path.basename(first)} and {os.path.basename(second)}"
+    probe.wait_for_window(compare_title)
+    time.sleep(0.3)
+    objects = probe.dump(compare_title, all=True)["objects"]
+    items = [o["name"] for o in objects if o["role"] == "list item"]
+    labels = [o["name"] for o in objects if o["role"] == "label"]
+    out = subprocess.run([info, "--compare", os.path.join(folder, first), os.path.join(folder, second)],
+                         capture_output=True, text=True).stdout.splitlines()
+    sameness, differences = out[4], [line.strip().replace(" -> ", " → ") for line in out[5:]]
+    if sameness not in labels or (differences and items != differences):
+        print(f"{compare_title}: the window says {labels} / {items}, tarvik-info {sameness!r} / {differences}")
+        return False
+    unnamed = [o["role"] for o in objects if o["role"] in ("image", "label", "push button") and not o["name"]]
+    if unnamed:
+        print(f"{compare_title}: without a name for screen readers: {unnamed}")
+        return False
+    probe.key("Escape", title=compare_title)
+    probe.wait_window_gone(compare_title)
+    print(f"compared {first} and {second} as tarvik-info --compare does: {len(differences)} differences")
+    return True
 
 
 def count_text(probe, title):
@@ -152,6 +185,9 @@ def drive(probe, title, folder, info, realdata, names):
         print(f"typed {word!r}: the count says {count_text(probe, title)!r}, expected {len(matching)} of {total}")
         return 1
     print(f"typed a filter: {len(matching)} of {total} maps")
+
+    if not compare_top_rows(probe, title, folder, info):
+        return 1
 
     rows = window_rows(probe, title)
     chosen = sorted(rows)[-1]

@@ -1,12 +1,21 @@
 // The collection window over an index of the in-memory file system: the rows as the index
 // reads them, the count, the filter typed, the selection kept on its file across sort,
 // filter and view, Enter handing the file to the browser, the filters kept between runs,
-// a file added while the window is open.
+// a file added while the window is open; Compare on two selected rows, by mouse and by
+// keyboard alone.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,6 +26,7 @@
 #include "samples/map_builder.h"
 #include "ui/Collection/collection_model.h"
 #include "ui/Collection/collection_window.h"
+#include "ui/Collection/comparison_window.h"
 #include "ui_test_support.h"
 
 namespace tarvik::ui {
@@ -201,6 +211,126 @@ TEST_F(CollectionWindowTest, AnUnreadableFolderIsSaidInTheStatusBarAndTheRestSho
   auto window = Open();
   EXPECT_EQ(window->countLabel().text(), "3 of 3 maps");
   EXPECT_TRUE(window->messageLabel().text().contains("more")) << window->messageLabel().text().toStdString();
+}
+
+// The rows shown, sorted by name: Alpha.pud, beta.pud, broken.PUD, Gamma copy.pud, Gamma.pud.
+TEST_F(CollectionWindowTest, CompareIsEnabledWithExactlyTwoRowsSelectedByClicks) {
+  struct Clicks {
+    const char* name;
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> clicks;  ///< row and the keys held
+    bool enabled;
+  };
+  const std::vector<Clicks> cases = {
+      {"none", {}, false},
+      {"one", {{1, Qt::NoModifier}}, false},
+      {"two by Ctrl+click", {{0, Qt::NoModifier}, {3, Qt::ControlModifier}}, true},
+      {"three by Ctrl+click", {{0, Qt::NoModifier}, {3, Qt::ControlModifier}, {4, Qt::ControlModifier}}, false},
+      {"three, one clicked off again",
+       {{0, Qt::NoModifier}, {3, Qt::ControlModifier}, {4, Qt::ControlModifier}, {0, Qt::ControlModifier}}, true},
+      {"two by Shift+click", {{1, Qt::NoModifier}, {2, Qt::ShiftModifier}}, true},
+      {"three by Shift+click", {{1, Qt::NoModifier}, {3, Qt::ShiftModifier}}, false},
+      {"two, then one alone", {{1, Qt::NoModifier}, {2, Qt::ShiftModifier}, {4, Qt::NoModifier}}, false},
+  };
+  auto window = Open();
+  for (const bool grid : {false, true}) {
+    window->showGrid(grid);
+    QAbstractItemView& view = grid ? static_cast<QAbstractItemView&>(window->grid()) : window->table();
+    for (const Clicks& c : cases) {
+      SCOPED_TRACE(std::string(grid ? "grid, " : "table, ") + c.name);
+      view.clearSelection();
+      for (const auto& [row, keys] : c.clicks) {
+        const QModelIndex index = window->shownRows().index(row, static_cast<int>(CollectionColumn::Name));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, keys, view.visualRect(index).center());
+      }
+      EXPECT_EQ(window->compareAction().isEnabled(), c.enabled);
+      EXPECT_EQ(window->selectedPaths().size() == 2, c.enabled);
+    }
+  }
+  EXPECT_EQ(window->compareSelected(), nullptr) << "one row selected: nothing to compare";
+  EXPECT_TRUE(window->findChildren<ComparisonWindow*>().empty());
+}
+
+TEST_F(CollectionWindowTest, ARightClickKeepsTwoRowsSelectedAndTheContextMenuCompares) {
+  auto window = Open();
+  QTableView& table = window->table();
+  const auto centre = [&](int row) {
+    return table.visualRect(window->shownRows().index(row, static_cast<int>(CollectionColumn::Name))).center();
+  };
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, centre(0));
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(3));
+  QTest::mousePress(table.viewport(), Qt::RightButton, Qt::NoModifier, centre(3));
+  QTest::mouseRelease(table.viewport(), Qt::RightButton, Qt::NoModifier, centre(3));
+  ASSERT_EQ(window->selectedPaths().size(), 2u) << "a right click on a selected row keeps the selection";
+  // The menu runs its own loop: what it offers is read, and Compare chosen, from inside it.
+  QStringList offered;
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) offered << action->text() + (action->isEnabled() ? "" : " (disabled)");
+    for (QAction* action : menu->actions())
+      if (action == &window->compareAction()) action->trigger();
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, centre(3), table.viewport()->mapToGlobal(centre(3)));
+  QApplication::sendEvent(table.viewport(), &event);
+  EXPECT_TRUE(offered.contains("Comp&are")) << offered.join(", ").toStdString();
+  const auto opened = window->findChildren<ComparisonWindow*>();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.front()->paths()[0], "/maps/Alpha.pud");
+  EXPECT_EQ(opened.front()->paths()[1], "/maps/more/Gamma copy.pud");
+  EXPECT_EQ(opened.front()->samenessLabel().text().left(16), "Different bytes,");
+}
+
+TEST_F(CollectionWindowTest, KeyboardAloneSelectsTwoFilesComparesThemAndClosesTheComparison) {
+  auto window = Open();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // The table: the first row, Shift+Down to the second, Ctrl+D.
+  window->table().setFocus();
+  QTest::keyClick(&window->table(), Qt::Key_Home);
+  EXPECT_FALSE(window->compareAction().isEnabled());
+  QTest::keyClick(&window->table(), Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_TRUE(window->compareAction().isEnabled());
+  QTest::keyClick(&window->table(), Qt::Key_D, Qt::ControlModifier);
+  auto opened = window->findChildren<ComparisonWindow*>();
+  ASSERT_EQ(opened.size(), 1);
+  QPointer<ComparisonWindow> comparison = opened.front();
+  EXPECT_EQ(comparison->paths()[0], "/maps/Alpha.pud");
+  EXPECT_EQ(comparison->paths()[1], "/maps/beta.pud");
+  EXPECT_EQ(comparison->windowTitle(), "Compare – Alpha.pud and beta.pud");
+  EXPECT_TRUE(comparison->isWindow());
+  // (A transient window counts as active while its parent is: wait for the window itself.)
+  for (int i = 0; i < 100 && QApplication::activeWindow() != comparison; ++i) QTest::qWait(10);
+  ASSERT_EQ(QApplication::activeWindow(), comparison.data());
+  // Its list has the focus; Tab goes on to Swap, Space swaps, and Escape closes the window.
+  QListWidget& list = comparison->differenceList();
+  EXPECT_TRUE(list.hasFocus());
+  EXPECT_EQ(list.currentRow(), 0) << "a screen reader starts on the first line";
+  QTest::keyClick(&list, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), &comparison->swapButton());
+  QTest::keyClick(&comparison->swapButton(), Qt::Key_Space);
+  EXPECT_EQ(comparison->windowTitle(), "Compare – beta.pud and Alpha.pud");
+  QTest::keyClick(&comparison->swapButton(), Qt::Key_Escape);
+  QTest::qWait(20);
+  EXPECT_TRUE(comparison.isNull());
+
+  // The grid: the first, Ctrl+Right twice moves without selecting, Ctrl+Space adds the third.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->showGrid(true);
+  window->grid().setFocus();
+  QTest::keyClick(&window->grid(), Qt::Key_Home);
+  QTest::keyClick(&window->grid(), Qt::Key_Right, Qt::ControlModifier);
+  QTest::keyClick(&window->grid(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_FALSE(window->compareAction().isEnabled());
+  QTest::keyClick(&window->grid(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(window->compareAction().isEnabled());
+  QTest::keyClick(&window->grid(), Qt::Key_D, Qt::ControlModifier);
+  opened = window->findChildren<ComparisonWindow*>();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.front()->paths()[1], "/maps/broken.PUD");
+  EXPECT_TRUE(opened.front()->minimapLabel(1).text().startsWith("No minimap: "));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Pictures of the collection window for the documentation:
 //     collection_screenshots <folder> <real maps folder>
 // writes collection_table.png (the table sorted by players), collection_grid.png (the grid
-// of minimaps) and collection_filters.png (a search and the duplicate filter applied, the
-// table scrolled to its last columns) into the folder.
+// of minimaps), collection_filters.png (a search and the duplicate filter applied, the
+// table scrolled to its last columns) and collection_compare.png (the comparison window of
+// two maps of one name) into the folder.
 // The maps are copied into /tmp/tarvik-collection (with a renamed copy and a damaged
 // one, so that the duplicates and the verdicts show), the cache and the thumbnails go
 // there too. Runs on Qt's offscreen platform unless another is asked for.
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -21,6 +23,7 @@
 #include "collection/collection_index.h"
 #include "ui/Collection/collection_model.h"
 #include "ui/Collection/collection_window.h"
+#include "ui/Collection/comparison_window.h"
 #include "ui/Collection/thumbnail_store.h"
 #include "ui/controls/accessible_roles.h"
 #include "ui/window_style.h"
@@ -59,6 +62,18 @@ void WaitForIndex(tarvik::ui::CollectionWindow& window) {
     QTest::qWait(30);
     if (window.thumbnails().pendingCount() == 0 && i > 10) break;
   }
+}
+
+// Selects the rows of the files named, as Ctrl+clicks would.
+void SelectNamed(tarvik::ui::CollectionWindow& window, std::initializer_list<const char*> names) {
+  QItemSelectionModel& selection = *window.table().selectionModel();
+  selection.clearSelection();
+  for (const char* name : names)
+    for (int row = 0; row < window.shownRows().rowCount(); ++row) {
+      const QModelIndex index = window.shownRows().index(row, static_cast<int>(tarvik::ui::CollectionColumn::Name));
+      if (index.data().toString() == QLatin1String(name))
+        selection.setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 }  // namespace
@@ -115,6 +130,13 @@ int main(int argc, char* argv[]) {
     window.table().horizontalScrollBar()->setValue(window.table().horizontalScrollBar()->maximum());
     WaitForIndex(window);
     saved = Save(window, out, "collection_filters.png") && saved;
+
+    window.setFilter({});
+    SelectNamed(window, {"(4)tournament-continent.pud", "(8)tournament-continent.pud"});
+    tarvik::ui::ComparisonWindow* comparison = window.compareSelected();
+    if (comparison == nullptr) return 1;
+    if (!QTest::qWaitForWindowExposed(comparison)) return 1;
+    saved = Save(*comparison, out, "collection_compare.png") && saved;
   }
   fs::remove_all(scratch);
   return saved ? 0 : 1;

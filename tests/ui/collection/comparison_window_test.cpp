@@ -1,0 +1,149 @@
+// The comparison window on pairs of files of the in-memory file system: its title, the
+// sameness, each difference a line of its list, both minimaps or why one is missing, the
+// picture of what changed, every text and picture named for screen readers; Swap.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/memory_file_system.h"
+#include "samples/map_builder.h"
+#include "support/planted_duplicates.h"
+#include "ui/Collection/comparison_window.h"
+#include "ui_test_support.h"
+
+namespace tarvik::ui {
+namespace {
+
+using samples::SavegameBuilder;
+using samples::ScenarioBuilder;
+
+/// 64 × 64 on ice with a changed cell, two start locations and a gold mine.
+ScenarioBuilder Castle(std::uint16_t startX = 10) {
+  ScenarioBuilder castle(64, 1);
+  castle.Description("Castle of the North").Tile(3, 4, 0x0010);
+  castle.AddUnit(startX, 12, 0x5E, 0).AddUnit(40, 41, 0x5F, 1).AddUnit(20, 20, 0x5C, 15, 100);
+  return castle;
+}
+
+std::vector<std::byte> Bytes(ScenarioBuilder builder) { return builder.SectionHeaders().Build(); }
+
+QStringList Items(QListWidget& list) {
+  QStringList items;
+  for (int row = 0; row < list.count(); ++row) items << list.item(row)->text();
+  return items;
+}
+
+/// The colour at the middle of cell (x, y) of a 64-cell map in a 256-pixel picture.
+QColor CellColour(const QLabel& picture, int x, int y) {
+  return picture.pixmap().toImage().pixelColor(x * 4 + 2, y * 4 + 2);
+}
+
+struct Pair {
+  const char* name;
+  std::function<std::vector<std::byte>()> first, second;  ///< second none: the file is missing
+  QString sameness;          ///< "..." at its end: its beginning only
+  QStringList differences;   ///< the list as shown, "..." at an item's end: its beginning only
+  bool minimaps[2];          ///< drawn (else the box says why not)
+  bool picture;              ///< the picture of what changed
+};
+
+std::vector<Pair> Pairs() {
+  const auto castle = [] { return Bytes(Castle()); };
+  return {
+      {"the same bytes", castle, castle, "The same bytes.", {"Nothing differs: every byte is the same."},
+       {true, true}, true},
+      {"the same map in other bytes", castle,
+       [] { return test::ReorderedSections(Bytes(Castle()), {"UNIT", "SIDE", "DIM "}); },
+       "The same map in other bytes (another id, other sections or their order).", {"Nothing of the map differs."},
+       {true, true}, true},  // the second drawn from its sections, which the browser's reader calls damaged
+      {"one unit moved, one cell changed, a player's gold", castle,
+       [] { return Bytes(Castle(11).Tile(60, 2, 0x0011).Resources(1, 5000, 1000, 1000)); }, "Different maps:",
+       {"Player 2 (Blue): gold 2000 → 5000", "Terrain: 1 cell changed, within (60, 2) to (60, 2)",
+        "Unit moved: Human Start Location of player 1 (Red) from (10, 12) to (11, 12)"},
+       {true, true}, true},
+      {"a damaged file, by its bytes", castle, [] { return ScenarioBuilder().Version(18).Build(); },
+       "Different bytes, the first at offset ...", {"Not both scenario maps: only their bytes were compared."},
+       {true, false}, false},
+      {"two saved games, by their bytes", [] { return SavegameBuilder(64, 2).Description("Siege day 4").Build(); },
+       [] { return SavegameBuilder(64, 2).Description("Siege day 5").Build(); },
+       "Different bytes, the first at offset 10 (not both scenario maps: compared byte for byte).",
+       {"Not both scenario maps: only their bytes were compared."}, {true, true}, false},
+      {"a file gone since it was listed", castle, nullptr, "Not compared: a file cannot be read.",
+       {"other.pud cannot be read: ..."}, {true, false}, false},
+  };
+}
+
+bool Matches(const QString& shown, const QString& expected) {
+  return expected.endsWith(QStringLiteral("...")) ? shown.startsWith(expected.chopped(3)) : shown == expected;
+}
+
+TEST(ComparisonWindow, ShowsTheSamenessEachDifferenceAndBothMinimapsOfEachPair) {
+  for (const Pair& pair : Pairs()) {
+    SCOPED_TRACE(pair.name);
+    platform::MemoryFileSystem files;
+    files.AddFile("/maps/castle.pud", pair.first());
+    if (pair.second) files.AddFile("/maps/more/other.pud", pair.second());
+    ComparisonWindow window("/maps/castle.pud", "/maps/more/other.pud", files);
+    window.show();
+
+    EXPECT_EQ(window.windowTitle(), "Compare – castle.pud and other.pud");
+    EXPECT_TRUE(Matches(window.samenessLabel().text(), pair.sameness)) << window.samenessLabel().text().toStdString();
+    EXPECT_EQ(window.samenessLabel().accessibleName(), window.samenessLabel().text());
+    const QStringList items = Items(window.differenceList());
+    ASSERT_EQ(items.size(), pair.differences.size()) << items.join('\n').toStdString();
+    for (int i = 0; i < items.size(); ++i) EXPECT_TRUE(Matches(items[i], pair.differences[i])) << items[i].toStdString();
+    EXPECT_EQ(window.differenceList().accessibleName(), "Differences");
+
+    EXPECT_TRUE(window.fileLabel(0).text().startsWith("Valid ")) << window.fileLabel(0).text().toStdString();
+    EXPECT_TRUE(window.fileLabel(1).text().endsWith("in /maps/more")) << window.fileLabel(1).text().toStdString();
+    for (int which = 0; which < 2; ++which) {
+      QLabel& minimap = window.minimapLabel(which);
+      EXPECT_EQ(!minimap.pixmap().isNull(), pair.minimaps[which]) << which;
+      if (pair.minimaps[which]) {
+        EXPECT_EQ(minimap.pixmap().size(), QSize(256, 256));
+        EXPECT_EQ(minimap.accessibleName(), which == 0 ? "Minimap of castle.pud" : "Minimap of other.pud");
+      } else {
+        EXPECT_TRUE(minimap.text().startsWith("No minimap: ")) << minimap.text().toStdString();
+        EXPECT_EQ(minimap.accessibleName(), minimap.text());
+      }
+      EXPECT_TRUE(window.fileLabel(which).accessibleName().contains(window.fileLabel(which).text().section('\n', 0, 0)))
+          << window.fileLabel(which).accessibleName().toStdString();
+    }
+    QLabel& picture = window.pictureLabel();
+    EXPECT_EQ(!picture.pixmap().isNull(), pair.picture);
+    EXPECT_EQ(picture.accessibleName(), pair.picture ? QStringLiteral("What changed, on the minimap of other.pud")
+                                                     : picture.text());
+    if (pair.picture) {
+      EXPECT_TRUE(picture.accessibleDescription().contains("white: terrain changed"));
+    }
+  }
+}
+
+TEST(ComparisonWindow, LightsWhatChangedOnTheSecondMapAndSwapsTheFiles) {
+  platform::MemoryFileSystem files;
+  files.AddFile("/maps/castle.pud", Bytes(Castle()));
+  files.AddFile("/maps/moved.pud", Bytes(Castle(11).Tile(60, 2, 0x0011)));
+  ComparisonWindow window("/maps/castle.pud", "/maps/moved.pud", files);
+  window.show();
+  EXPECT_EQ(CellColour(window.pictureLabel(), 60, 2), QColor(255, 255, 255)) << "the changed cell";
+  EXPECT_EQ(CellColour(window.pictureLabel(), 10, 12), QColor(255, 64, 64)) << "where the start location was";
+  EXPECT_EQ(CellColour(window.pictureLabel(), 11, 12), QColor(64, 255, 64)) << "where it stands now";
+  EXPECT_LT(CellColour(window.pictureLabel(), 30, 30).lightness(), 90) << "the rest dimmed";
+
+  QTest::mouseClick(&window.swapButton(), Qt::LeftButton);
+  EXPECT_EQ(window.windowTitle(), "Compare – moved.pud and castle.pud");
+  EXPECT_EQ(Items(window.differenceList()),
+            QStringList({"Terrain: 1 cell changed, within (60, 2) to (60, 2)",
+                         "Unit moved: Human Start Location of player 1 (Red) from (11, 12) to (10, 12)"}));
+  EXPECT_EQ(CellColour(window.pictureLabel(), 10, 12), QColor(64, 255, 64)) << "the picture follows the second";
+}
+
+}  // namespace
+}  // namespace tarvik::ui
