@@ -17,6 +17,8 @@ packages=(
   # maps inside zip, 7z and tar archives, read without extracting (tarvik-info -r); its
   # static library is linked in, with the compression libraries it calls
   libarchive-dev libzstd-dev liblzma-dev libbz2-dev nettle-dev zlib1g-dev
+  # the plain members of zips read straight from the archive: inflate and CRC-32 (static)
+  libdeflate-dev
   # the archive writer of the tests and benchmarks (libarchive's XAR support)
   libxml2-dev
   # the collection's cache of examined maps (libssl-dev above also names thumbnails by MD5)
