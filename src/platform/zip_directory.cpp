@@ -31,8 +31,11 @@ std::uint32_t U32(std::span<const std::byte> bytes, std::size_t at) {
   return U16(bytes, at) | static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16;
 }
 
+/// Up to `count` bytes at `offset`, never more than the file holds: a size in a damaged
+/// header must not allocate what is not there.
 std::vector<std::byte> ReadBytes(ReadableFile& file, std::int64_t offset, std::size_t count) {
-  std::vector<std::byte> bytes(count);
+  const std::int64_t left = std::max<std::int64_t>(file.Size() - offset, 0);
+  std::vector<std::byte> bytes(static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(count))));
   bytes.resize(file.ReadAt(offset, bytes));
   return bytes;
 }

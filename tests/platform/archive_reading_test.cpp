@@ -277,7 +277,7 @@ TEST_F(ArchiveReadingTest, PlainZipMembersReadStraightGiveWhatLibarchiveGives) {
 
 // What the central directory cannot vouch for is left to libarchive, which says why: a
 // damaged byte, a check sum that does not match, a local header that tells another story,
-// a name that leads outside the archive.
+// a name that leads outside the archive, a size that the archive cannot hold.
 TEST_F(ArchiveReadingTest, ZipMembersThatDoNotCheckOutAreNotReadStraight) {
   const auto bytes = Bytes(9000, 3);
   const auto at = [](const std::vector<std::byte>& zip, std::uint32_t signature) {
@@ -293,6 +293,8 @@ TEST_F(ArchiveReadingTest, ZipMembersThatDoNotCheckOutAreNotReadStraight) {
       {"the directory's check sum", "a.pud", [&](auto& zip) { zip[at(zip, 0x0201) + 16] ^= std::byte{1}; }},
       {"the local header's name", "a.pud", [&](auto& zip) { zip[at(zip, 0x0403) + 30] = std::byte{'b'}; }},
       {"a name outside", "../a.pud", [](auto&) {}},
+      {"a compressed size past the archive's end", "a.pud",
+       [&](auto& zip) { zip[at(zip, 0x0201) + 23] = std::byte{0xF0}; }},
   };
   for (ArchiveFormat format : {ArchiveFormat::ZipStored, ArchiveFormat::ZipDeflated}) {
     for (const auto& c : cases) {
