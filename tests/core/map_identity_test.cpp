@@ -152,8 +152,9 @@ TEST(MapIdentity, QuickKeysMeetExactlyWhereTheDigestsMeet) {
       const MapIdentity quickB = IdentifyMap(b.bytes, Hashing::QuickKeys), fullB = IdentifyMap(b.bytes);
       EXPECT_EQ(quickA.map == quickB.map, fullA.map == fullB.map) << a.name << " / " << b.name;
       EXPECT_EQ(quickA.terrain == quickB.terrain, fullA.terrain == fullB.terrain) << a.name << " / " << b.name;
-      if (!fullA.map && !fullB.map)
+      if (!fullA.map && !fullB.map) {
         EXPECT_EQ(quickA.bytes == quickB.bytes, fullA.bytes == fullB.bytes) << a.name << " / " << b.name;
+      }
     }
   }
 }
