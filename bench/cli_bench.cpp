@@ -1,37 +1,39 @@
-// tarvik-info's heavier modes in process, each beside its reference in the same run:
+// tarvik-info's heavier modes, each run as the program is run and beside its reference in
+// the same run:
 //
 //   Duplicates/json          --json -r over a collection-like folder (bench/collection_folder.py)
 //   Duplicates/duplicates    --duplicates -r over it (goal: at most 1.5 x --json)
-//   Gallery/floor            the floor reader's loop over a library of --maps=N (10,000) maps:
+//   Gallery/floor            tarvik_floor_reader over a library of --maps=N (10,000) maps:
 //                            open, fstat, one pread into one kept buffer, close
 //   Gallery/first_run        --gallery OUT -r into an empty folder (goal: at most 3 x the floor)
 //   Gallery/one_changed      --gallery again after one map changed (goal: at most 0.3 x the
 //                            first run)
 //
-// The gallery works on every core, so every time is the process's CPU time (all threads)
-// and the wall time beside it; the ratios at the end give both.
+// Each program runs as a child process, as scripts/bench.sh runs them: its CPU time (user +
+// system, all threads: the gallery works on every core) and its wall time are measured,
+// and the ratios at the end give both.
 //
 //   tarvik_cli_bench [--maps=N] [--collection=N] [benchmark options...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench_maps.h"
-#include "cli/examine_files.h"
-#include "cli/gallery_writer.h"
-#include "cli/options.h"
-#include "cli/output_modes.h"
 
 namespace {
 
@@ -40,44 +42,38 @@ namespace fs = std::filesystem;
 int mapCount = 10000;        ///< the gallery's library
 int collectionCount = 876;   ///< the duplicates' folder, as scripts/bench.sh makes it
 
-/// Standard output and error go to /dev/null while tarvik-info's runners write, so that
-/// the benchmark's own table stays readable.
-class Silenced {
- public:
-  Silenced() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    out_ = ::dup(STDOUT_FILENO);
-    error_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+/// Runs `arguments` (the program first) with its output to /dev/null; adds its CPU time
+/// (user + system) to `cpuSeconds` and gives its wall time in seconds.
+double Run(const std::vector<std::string>& arguments, double& cpuSeconds) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
-    ::close(null);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
   }
-  ~Silenced() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::dup2(out_, STDOUT_FILENO);
-    ::dup2(error_, STDERR_FILENO);
-    ::close(out_);
-    ::close(error_);
-  }
-
- private:
-  int out_, error_;
-};
-
-int RunMode(std::string_view option, const fs::path& folder) {
-  tarvik::cli::Options options;
-  options.mode = std::string(option);
-  options.recursive = true;
-  options.files = {folder.string()};
-  const Silenced silenced;
-  return tarvik::cli::FindOutputMode(option)->run(options);
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cpuSeconds += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) std::fprintf(stderr, "%s exited with %d\n", argv[0], status);
+  return wall;
 }
 
-void BM_Mode(benchmark::State& state, std::string_view option, const fs::path& folder) {
-  for (auto _ : state) benchmark::DoNotOptimize(RunMode(option, folder));
+/// Times `arguments` each iteration, after `prepare` (untimed).
+void BM_Program(benchmark::State& state, std::vector<std::string> arguments, std::function<void()> prepare) {
+  double cpu = 0;
+  for (auto _ : state) {
+    if (prepare) prepare();
+    state.SetIterationTime(Run(arguments, cpu));
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 std::vector<std::string> Files(const fs::path& folder) {
@@ -87,58 +83,13 @@ std::vector<std::string> Files(const fs::path& folder) {
   return files;
 }
 
-/// bench/floor_reader.cpp's loop.
-void BM_Floor(benchmark::State& state, const std::vector<std::string>& files) {
-  std::vector<char> buffer;
-  for (auto _ : state) {
-    long long bytes = 0;
-    for (const std::string& file : files) {
-      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
-      struct stat status {};
-      if (::fstat(fd, &status) == 0 && status.st_size > 0) {
-        const auto size = static_cast<std::size_t>(status.st_size);
-        if (buffer.size() < size) buffer.resize(size);
-        bytes += ::pread(fd, buffer.data(), size, 0);
-      }
-      ::close(fd);
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
-}
-
-int WriteGallery(const fs::path& out, const std::vector<std::string>& files) {
-  const tarvik::cli::GalleryOutcome outcome =
-      tarvik::cli::WriteGallery(out.string(), files, tarvik::cli::CommandLineFileSystem());
-  if (!outcome.failure.empty()) std::fprintf(stderr, "gallery: %s\n", outcome.failure.c_str());
-  return outcome.maps;
-}
-
-void BM_GalleryFirstRun(benchmark::State& state, const fs::path& out, const std::vector<std::string>& files) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(out);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(WriteGallery(out, files));
-  }
-}
-
-/// The last byte of one map turned between runs: its bytes, page and pictures change while
-/// its size stays.
-void BM_GalleryOneChanged(benchmark::State& state, const fs::path& out, const std::vector<std::string>& files) {
-  WriteGallery(out, files);
-  const std::string& changed = files[files.size() / 2];
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::fstream map(changed, std::ios::in | std::ios::out | std::ios::binary);
-    map.seekg(-1, std::ios::end);
-    const char last = static_cast<char>(map.get() ^ 1);
-    map.seekp(-1, std::ios::end);
-    map.put(last);
-    map.close();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(WriteGallery(out, files));
-  }
+/// Turns the last byte of `path`: its bytes, page and pictures change while its size stays.
+void TurnLastByte(const std::string& path) {
+  std::fstream map(path, std::ios::in | std::ios::out | std::ios::binary);
+  map.seekg(-1, std::ios::end);
+  const char last = static_cast<char>(map.get() ^ 1);
+  map.seekp(-1, std::ios::end);
+  map.put(last);
 }
 
 /// The console output, then each figure as a ratio to its reference, in CPU and wall time.
@@ -153,7 +104,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
       if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
       if (median || !cpu_.count(name)) {
-        cpu_[name] = run.GetAdjustedCPUTime();
+        const auto counter = run.counters.find("cpu_ms");
+        cpu_[name] = counter == run.counters.end() ? 0 : counter->second.value;
         wall_[name] = run.GetAdjustedRealTime();
       }
     }
@@ -224,18 +176,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const std::string info = TARVIK_INFO, floor = TARVIK_FLOOR_READER;
+  std::vector<std::string> floorArguments{floor};
+  floorArguments.insert(floorArguments.end(), files.begin(), files.end());
+  const std::string fresh = (scratch / "fresh").string(), gallery = (scratch / "gallery").string();
   const auto unit = benchmark::kMillisecond;
-  benchmark::RegisterBenchmark("Duplicates/json", BM_Mode, "--json", collection)->Unit(unit)->MeasureProcessCPUTime();
-  benchmark::RegisterBenchmark("Duplicates/duplicates", BM_Mode, "--duplicates", collection)
-      ->Unit(unit)
-      ->MeasureProcessCPUTime();
-  benchmark::RegisterBenchmark("Gallery/floor", BM_Floor, files)->Unit(unit)->MeasureProcessCPUTime();
-  benchmark::RegisterBenchmark("Gallery/first_run", BM_GalleryFirstRun, scratch / "fresh", files)
-      ->Unit(unit)
-      ->MeasureProcessCPUTime();
-  benchmark::RegisterBenchmark("Gallery/one_changed", BM_GalleryOneChanged, scratch / "gallery", files)
-      ->Unit(unit)
-      ->MeasureProcessCPUTime();
+  auto add = [&](const char* name, std::vector<std::string> arguments, std::function<void()> prepare = {}) {
+    benchmark::RegisterBenchmark(name, BM_Program, std::move(arguments), std::move(prepare))->Unit(unit)->UseManualTime();
+  };
+  add("Duplicates/json", {info, "--json", "-r", collection.string()});
+  add("Duplicates/duplicates", {info, "--duplicates", "-r", collection.string()});
+  add("Gallery/floor", floorArguments);
+  add("Gallery/first_run", {info, "--gallery", fresh, "-r", library.string()}, [&] { fs::remove_all(fresh); });
+  double ignored = 0;
+  Run({info, "--gallery", gallery, "-r", library.string()}, ignored);
+  add("Gallery/one_changed", {info, "--gallery", gallery, "-r", library.string()},
+      [&] { TurnLastByte(files[files.size() / 2]); });
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
