@@ -12,9 +12,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libglib2.0-dev libspng-dev
   # SHA-256 at the processor's speed (libcrypto) for tarvik-info --duplicates
   libssl-dev
+  # the quick keys that --duplicates compares before any SHA-256 (xxHash's XXH3, inlined)
+  libxxhash-dev
   # maps inside zip, 7z and tar archives, read without extracting (tarvik-info -r); its
   # static library is linked in, with the compression libraries it calls
   libarchive-dev libzstd-dev liblzma-dev libbz2-dev nettle-dev zlib1g-dev
+  # the plain members of zips read straight from the archive: inflate and CRC-32 (static)
+  libdeflate-dev
   # the archive writer of the tests and benchmarks (libarchive's XAR support)
   libxml2-dev
   # the collection's cache of examined maps (libssl-dev above also names thumbnails by MD5)

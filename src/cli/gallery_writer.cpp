@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,6 +20,7 @@
 #include "cli/summary_writer.h"
 #include "examine/examination.h"
 #include "gallery_resources.h"  // generated from gallery/gallery.css and gallery/gallery.js
+#include "platform/archive_reading.h"
 #include "platform/file_system.h"
 #include "png/png_export.h"
 
@@ -125,6 +129,92 @@ bool SameContent(const GalleryMap& a, const GalleryMap& b) {
          a.result == b.result;
 }
 
+/// A file that this run reads: where its entry goes among the maps, and its stem.
+struct MapToRead {
+  std::size_t position;
+  std::string path;
+  FileStamp stamp;
+  const GalleryMap* before;  ///< its entry of the last run, if it had one
+  std::string stem;
+};
+
+/// What reading one file and writing its page and pictures gave.
+struct MapWritten {
+  bool done = false;       ///< false where a failure elsewhere stopped the run first
+  GalleryMap map;
+  std::string problem;     ///< printable, when the file could not be read
+  GalleryOutcome files;    ///< its files written and removed, and a failure to write one
+};
+
+/// Reads one file and writes its page and pictures where its bytes changed.
+MapWritten ReadAndWriteMap(const std::string& folder, const MapToRead& reading, platform::FileSystem& fileSystem) {
+  MapWritten result;
+  result.done = true;
+  GalleryFolder out(folder, result.files);
+  const examine::Examination examination =
+      examine::Examine(reading.path, fileSystem, {}, examine::Drawing::Pictures, examine::Identify::Yes);
+  GalleryMap& map = result.map;
+  map = MapOf(examination, reading.stamp);
+  map.stem = reading.stem;
+  if (examination.readError)
+    result.problem = PrintablePath(reading.path) + ": " + PrintablePath(*examination.readError);
+  else if (examination.result == TReadResult::CannotOpen)
+    result.problem = PrintablePath(reading.path) + " cannot be opened: " +
+                     PrintablePath(examination.openError.value_or(""));
+
+  const GalleryMap* before = reading.before;
+  if (before) {
+    if (SameContent(*before, map)) return result;
+    // Pictures no longer drawn go with the map's old files.
+    if (before->pictures && !map.pictures)
+      for (const std::string& name : FilesOfMap(*before))
+        if (name.ends_with(".png")) out.Remove(name);
+  }
+  if (map.pictures) {
+    const std::pair<const Image*, const char*> pictures[] = {{&examination.pictures->Combined, ".combined.png"},
+                                                             {&examination.pictures->Terrain, ".terrain.png"},
+                                                             {&examination.pictures->Units, ".units.png"}};
+    for (const auto& [image, suffix] : pictures)
+      if (!out.WritePicture("maps/" + map.stem + suffix, *image)) return result;
+  }
+  // A file that cannot be read has no bytes to compare: its page is compared instead.
+  out.WriteTextIfChanged("maps/" + map.stem + ".html", MapPageHtml(map));
+  return result;
+}
+
+/// Reads the files and writes their pages and pictures on every core: each file is read,
+/// drawn, encoded and written independently of the others, and the results come back in
+/// the files' order. Members of archives are read by one thread, in the archive's order,
+/// for the pass through an archive serves one reader. After a failure to write, no further
+/// file is begun.
+std::vector<MapWritten> ReadAndWriteMaps(const std::string& folder, const std::vector<MapToRead>& toRead,
+                                         platform::FileSystem& fileSystem) {
+  std::vector<MapWritten> results(toRead.size());
+  std::vector<std::size_t> members, files;
+  for (std::size_t i = 0; i < toRead.size(); ++i)
+    (platform::SplitMemberPath(toRead[i].path) ? members : files).push_back(i);
+
+  std::atomic<bool> failed = false;
+  std::atomic<std::size_t> nextFile = 0;
+  auto run = [&](std::size_t i) {
+    if (failed) return;
+    results[i] = ReadAndWriteMap(folder, toRead[i], fileSystem);
+    if (!results[i].files.failure.empty()) failed = true;
+  };
+  auto work = [&](bool takesMembers) {
+    if (takesMembers)
+      for (const std::size_t i : members) run(i);
+    for (std::size_t next; (next = nextFile++) < files.size();) run(files[next]);
+  };
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), std::max<std::size_t>(toRead.size(), 1));
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, false);
+  work(true);
+  for (std::thread& helper : helpers) helper.join();
+  return results;
+}
+
 }  // namespace
 
 GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::string>& files,
@@ -164,8 +254,12 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     takenStems.insert(map.stem);
   }
 
+  // First, in the files' order, what each file needs: its entry of the last run where the
+  // file is unchanged, else a reading, with its stem chosen now so that names do not depend
+  // on which reading ends first.
   std::vector<GalleryMap> maps;
   maps.reserve(files.size());
+  std::vector<MapToRead> toRead;
   std::unordered_set<std::string> seen;
   for (const std::string& path : files) {
     if (!seen.insert(path).second) continue;
@@ -177,44 +271,31 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
       maps.push_back(*before);
       continue;
     }
-
-    const examine::Examination examination = examine::Examine(
-        path, fileSystem, {}, examine::Drawing::Pictures, examine::Identify::Yes);
-    ++outcome.examined;
-    GalleryMap map = MapOf(examination, stamp);
-    if (examination.readError)
-      outcome.problems.push_back(PrintablePath(path) + ": " + PrintablePath(*examination.readError));
-    else if (examination.result == TReadResult::CannotOpen)
-      outcome.problems.push_back(PrintablePath(path) + " cannot be opened: " +
-                                 PrintablePath(examination.openError.value_or("")));
-
-    bool unchanged = false;
+    MapToRead reading{maps.size(), path, stamp, before, {}};
     if (before) {
-      map.stem = before->stem;
-      unchanged = SameContent(*before, map);
-      // Pictures no longer drawn go with the map's old files.
-      if (before->pictures && !map.pictures)
-        for (const std::string& name : FilesOfMap(*before))
-          if (name.ends_with(".png")) out.Remove(name);
+      reading.stem = before->stem;
     } else {
       // A name the folder holds already belongs to someone else: never write over it.
-      do map.stem = UniqueFileStem(path, takenStems);
-      while (Exists(out.PathOf("maps/" + map.stem + ".html")) ||
-             Exists(out.PathOf("maps/" + map.stem + ".combined.png")));
+      do reading.stem = UniqueFileStem(path, takenStems);
+      while (Exists(out.PathOf("maps/" + reading.stem + ".html")) ||
+             Exists(out.PathOf("maps/" + reading.stem + ".combined.png")));
     }
-    if (!unchanged) {
-      if (map.pictures) {
-        const std::pair<const Image*, const char*> pictures[] = {{&examination.pictures->Combined, ".combined.png"},
-                                                                 {&examination.pictures->Terrain, ".terrain.png"},
-                                                                 {&examination.pictures->Units, ".units.png"}};
-        for (const auto& [image, suffix] : pictures)
-          if (!out.WritePicture("maps/" + map.stem + suffix, *image)) return outcome;
-      }
-      // A file that cannot be read has no bytes to compare: its page is compared instead.
-      if (!out.WriteTextIfChanged("maps/" + map.stem + ".html", MapPageHtml(map))) return outcome;
-    }
-    maps.push_back(std::move(map));
+    maps.emplace_back();
+    toRead.push_back(std::move(reading));
   }
+
+  const std::vector<MapWritten> done = ReadAndWriteMaps(folder, toRead, fileSystem);
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    const MapWritten& result = done[i];
+    if (!result.done) continue;
+    ++outcome.examined;
+    maps[toRead[i].position] = result.map;
+    if (!result.problem.empty()) outcome.problems.push_back(result.problem);
+    outcome.written.insert(outcome.written.end(), result.files.written.begin(), result.files.written.end());
+    outcome.removed.insert(outcome.removed.end(), result.files.removed.begin(), result.files.removed.end());
+    if (!result.files.failure.empty() && outcome.failure.empty()) outcome.failure = result.files.failure;
+  }
+  if (!outcome.failure.empty()) return outcome;
 
   for (const GalleryMap& map : previous)
     if (!seen.contains(map.path))

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <string_view>
+
+// XXH3 compiled in from the header: the quick keys cost a fraction of a reading, and no
+// library is loaded for them.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "core/byte_reader.h"
 #include "core/pud_sections.h"
@@ -25,14 +29,14 @@ constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
 /// Where the parts of the terrain alone stand in MapParts: DIM, ERA and MTXM.
 constexpr std::array<std::size_t, 3> kTerrainParts = {0, 1, 8};
 
-/// A quick 64-bit hash of what is fed (libstdc++'s hash of bytes, chained), in the first 8
-/// bytes of a digest: files with other quick keys hold other maps; files with the same one
-/// are then hashed with SHA-256.
+/// A quick 64-bit hash of what is fed (XXH3, each piece seeded with the hash so far), in
+/// the first 8 bytes of a digest: files with other quick keys hold other maps; files with
+/// the same one are then hashed with SHA-256. XXH3 runs several times faster than the
+/// reading of the bytes (libstdc++'s hash of bytes took a third of --duplicates).
 class QuickHash {
  public:
   void Update(std::span<const std::byte> bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    state_ = (state_ ^ std::hash<std::string_view>{}(text)) * 0x9E3779B97F4A7C15u + bytes.size();
+    state_ = XXH3_64bits_withSeed(bytes.data(), bytes.size(), state_) * 0x9E3779B97F4A7C15u + bytes.size();
   }
   Sha256::Digest Finish() const {
     Sha256::Digest digest{};
@@ -110,11 +114,19 @@ void IdentifyParts(const MapParts& parts, MapIdentity& identity) {
 
 MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing) {
   MapIdentity identity;
-  if (hashing == Hashing::Full) identity.bytes = Sha256Of(file);
   identity.size = file.size();
-  if (const auto parts = MapPartsOf(file)) {
-    if (hashing == Hashing::Full) IdentifyParts<Sha256>(*parts, identity);
-    else IdentifyParts<QuickHash>(*parts, identity);
+  const auto parts = MapPartsOf(file);
+  if (hashing == Hashing::Full) {
+    identity.bytes = Sha256Of(file);
+    if (parts) IdentifyParts<Sha256>(*parts, identity);
+  } else if (parts) {
+    IdentifyParts<QuickHash>(*parts, identity);
+  } else {
+    // Files without a map meet by their bytes alone: a quick key of all of them keeps
+    // files of one size and other bytes (saved games, damaged maps) from being hashed.
+    QuickHash bytes;
+    bytes.Update(file);
+    identity.bytes = bytes.Finish();
   }
   return identity;
 }

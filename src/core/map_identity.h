@@ -13,7 +13,7 @@ namespace tarvik {
 /// What a file's duplicates are found by, from one reading of it: the digest of all its
 /// bytes, and for a scenario the digest of what makes its map.
 struct MapIdentity {
-  /// All zeros where the bytes were left unhashed (Hashing::QuickKeys).
+  /// All zeros where the bytes were left unhashed (Hashing::QuickKeys, a file with a map).
   Sha256::Digest bytes{};
   /// Present for a scenario whose sections can be walked and that holds "DIM ", "ERA "
   /// or "ERAX", "MTXM" (a tile for every square) and "UNIT". Covers, in this order and
@@ -36,9 +36,10 @@ struct MapIdentity {
 
 /// How IdentifyMap hashes. Full: SHA-256 of the map, the terrain and all the bytes.
 /// QuickKeys: `map` and `terrain` are quick keys (a 64-bit hash of the same bytes in their
-/// first 8 bytes, the rest zero) and `bytes` is left zero: files with other keys hold other
-/// maps, so finders of duplicates identify in full only the files whose keys or sizes meet
-/// (examine::HashWhereNeeded), as duplicate finders do.
+/// first 8 bytes, the rest zero) and `bytes` is left zero, except in a file without a map,
+/// where it is a quick key of all the bytes: files with other keys hold other maps or other
+/// bytes, so finders of duplicates identify in full only the files whose keys (and sizes)
+/// meet (examine::HashWhereNeeded), as duplicate finders do.
 enum class Hashing { Full, QuickKeys };
 
 MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing = Hashing::Full);

@@ -13,8 +13,8 @@ namespace tarvik::examine {
 namespace {
 
 /// What binds a file to others at the sameness `weakest`: its map or terrain digest where
-/// it has one, else its bytes and size (files of one size are hashed; a file left unhashed
-/// has a size of its own).
+/// it has one, else its bytes and size. Identified with quick keys, the bytes are a quick
+/// key of them (a file without a map) or zero (files of one size then meet).
 struct GroupKey {
   Sameness by;
   Sha256::Digest digest{};
@@ -22,20 +22,19 @@ struct GroupKey {
   auto operator<=>(const GroupKey&) const = default;
 };
 
-GroupKey KeyOf(const MapIdentity& identity, Sameness weakest, bool bytesKnown) {
+GroupKey KeyOf(const MapIdentity& identity, Sameness weakest) {
   if (weakest == Sameness::Terrain && identity.terrain) return {Sameness::Terrain, *identity.terrain};
   if (weakest != Sameness::Bytes && identity.map) return {Sameness::Map, *identity.map};
-  return {Sameness::Bytes, bytesKnown ? identity.bytes : Sha256::Digest{}, identity.size};
+  return {Sameness::Bytes, identity.bytes, identity.size};
 }
 
 /// The positions of `files` with the same key, for the keys of two or more, in the order of
 /// their first files.
-std::vector<std::vector<std::size_t>> Gather(const std::vector<IdentifiedFile>& files, Sameness weakest,
-                                             bool bytesKnown) {
+std::vector<std::vector<std::size_t>> Gather(const std::vector<IdentifiedFile>& files, Sameness weakest) {
   std::map<GroupKey, std::size_t> groupOf;
   std::vector<std::vector<std::size_t>> gathered;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto [found, added] = groupOf.try_emplace(KeyOf(files[i].identity, weakest, bytesKnown), gathered.size());
+    const auto [found, added] = groupOf.try_emplace(KeyOf(files[i].identity, weakest), gathered.size());
     if (added) gathered.emplace_back();
     gathered[found->second].push_back(i);
   }
@@ -74,7 +73,7 @@ std::optional<std::vector<std::byte>> ReadAgain(const std::string& path, platfor
 
 std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& files, Sameness weakest) {
   std::vector<DuplicateGroup> groups;
-  for (std::vector<std::size_t>& gathered : Gather(files, weakest, true)) {
+  for (std::vector<std::size_t>& gathered : Gather(files, weakest)) {
     const Sameness sameness = SamenessOf(files, gathered);
     groups.push_back({sameness, std::move(gathered)});
   }
@@ -83,7 +82,7 @@ std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& fi
 
 std::vector<std::size_t> FilesToHash(const std::vector<IdentifiedFile>& files, Sameness weakest) {
   std::vector<std::size_t> positions;
-  for (const std::vector<std::size_t>& gathered : Gather(files, weakest, false))
+  for (const std::vector<std::size_t>& gathered : Gather(files, weakest))
     positions.insert(positions.end(), gathered.begin(), gathered.end());
   std::sort(positions.begin(), positions.end());
   return positions;

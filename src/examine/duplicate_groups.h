@@ -45,8 +45,8 @@ std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& fi
 /// The positions of the files among `files`, identified with quick keys only
 /// (Hashing::QuickKeys), that FindDuplicates needs the SHA-256 digests of: those that share
 /// their map key (or terrain key, with Terrain) with another file, and those without a map
-/// that share their size with another file without one. Files that can be no duplicate are
-/// never hashed with SHA-256, as duplicate finders do.
+/// that share their size and the quick key of their bytes with another file without one.
+/// Files that can be no duplicate are never hashed with SHA-256, as duplicate finders do.
 std::vector<std::size_t> FilesToHash(const std::vector<IdentifiedFile>& files, Sameness weakest = Sameness::Map);
 
 /// Reads the files FilesToHash names again and identifies them in full, bytes digest

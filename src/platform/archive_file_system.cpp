@@ -32,6 +32,20 @@ class MemberFile final : public ReadableFile {
   std::int32_t dosDate_;
 };
 
+/// A file that another owns, for a second reader of it: a zip's pass through libarchive
+/// reads the file that its central directory was read from, so that the archive is opened
+/// (and locked) once.
+class BorrowedFile final : public ReadableFile {
+ public:
+  explicit BorrowedFile(ReadableFile& file) : file_(file) {}
+  std::int64_t Size() const override { return file_.Size(); }
+  std::int32_t LastWriteDosDate() const override { return file_.LastWriteDosDate(); }
+  std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) override { return file_.ReadAt(offset, out); }
+
+ private:
+  ReadableFile& file_;
+};
+
 bool Refuse() {
   errno = EROFS;
   return false;
@@ -54,6 +68,28 @@ void ArchiveFileSystem::CloseArchive() {
   reading_.reset();
   openArchive_.clear();
   standsOnMember_ = false;
+  zip_.reset();
+  zipFile_.reset();
+  zipArchive_.clear();
+}
+
+const ZipDirectory* ArchiveFileSystem::ZipOf(const std::string& archive) {
+  if (zipArchive_ != archive) {
+    CloseArchive();  // a pass may read the zip file about to go
+    zipArchive_ = archive;
+    std::string lower = archive.substr(archive.size() - std::min<std::size_t>(archive.size(), 4));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    std::string whyNot;
+    if (lower == ".zip") zipFile_ = base_.OpenForReading(archive, whyNot);
+    // A directory that will not read leaves every member to libarchive, which says why.
+    if (zipFile_) {
+      try {
+        zip_ = ZipDirectory::Read(*zipFile_);
+      } catch (const ReadError&) {
+      }
+    }
+  }
+  return zip_ ? &*zip_ : nullptr;
 }
 
 ArchiveListing ArchiveFileSystem::List(const std::string& path) {
@@ -65,7 +101,8 @@ ArchiveListing ArchiveFileSystem::List(const std::string& path) {
 
 bool ArchiveFileSystem::Restart(const std::string& archive, std::string& whyNot) {
   CloseArchive();
-  auto file = base_.OpenForReading(archive, whyNot);
+  ZipOf(archive);
+  auto file = zipFile_ ? std::make_unique<BorrowedFile>(*zipFile_) : base_.OpenForReading(archive, whyNot);
   if (!file) return false;
   reading_ = std::make_unique<ArchiveReading>(std::move(file));
   openArchive_ = archive;
@@ -100,6 +137,11 @@ bool ArchiveFileSystem::Find(const MemberPath& path, std::string& whyNot) {
 }
 
 std::unique_ptr<ReadableFile> ArchiveFileSystem::OpenMember(const MemberPath& path, std::string& whyNot) {
+  if (const ZipDirectory* zip = ZipOf(path.archive)) {
+    if (auto member = zip->ReadMember(*zipFile_, path.member, memberByteLimit_)) {
+      return std::make_unique<MemberFile>(std::move(member->bytes), member->size, member->dosDate);
+    }
+  }
   if (!Find(path, whyNot)) return nullptr;
   const ArchiveMember member = reading_->Member();
   if (auto reason = WhyNotReadable(member)) {

@@ -7,6 +7,7 @@
 
 #include "platform/archive_reading.h"
 #include "platform/file_system.h"
+#include "platform/zip_directory.h"
 
 namespace tarvik::platform {
 
@@ -21,8 +22,10 @@ namespace tarvik::platform {
 /// one byte past that limit, so that a reader that refuses such sizes never sees more.
 ///
 /// Members opened in the archive's own order take one pass through it: the archive stays
-/// open between two opens, and a member further on is reached by going on. Not for two
-/// threads at once.
+/// open between two opens, and a member further on is reached by going on. The plain
+/// members of a zip (stored or deflated, unencrypted, intact) are read straight from the
+/// archive's bytes through its central directory instead (ZipDirectory), in any order.
+/// Not for two threads at once.
 class ArchiveFileSystem final : public FileSystem {
  public:
   ArchiveFileSystem(FileSystem& base, std::size_t memberByteLimit);
@@ -58,12 +61,18 @@ class ArchiveFileSystem final : public FileSystem {
   /// A new pass through `archive` from its start; false with the reason when it will not
   /// open.
   bool Restart(const std::string& archive, std::string& whyNot);
+  /// The central directory of `archive` where it is a zip that has a plain one, read once
+  /// while the archive stays the one opened; nullptr otherwise.
+  const ZipDirectory* ZipOf(const std::string& archive);
 
   FileSystem& base_;
   std::size_t memberByteLimit_;
   std::string openArchive_;
   std::unique_ptr<ArchiveReading> reading_;
   bool standsOnMember_ = false;  ///< the pass stands on an unread member
+  std::string zipArchive_;                   ///< the archive zip_ and zipFile_ belong to
+  std::unique_ptr<ReadableFile> zipFile_;
+  std::optional<ZipDirectory> zip_;
 };
 
 }  // namespace tarvik::platform

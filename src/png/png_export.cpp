@@ -2,9 +2,13 @@
 
 #include <spng.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tarvik::png {
 namespace {
@@ -16,7 +20,46 @@ struct BufferFree {
   void operator()(void* buffer) const { std::free(buffer); }
 };
 
-/// `image` encoded as an 8-bit RGB PNG in memory; empty when libspng refuses it.
+/// A picture as indices into a palette of its colours, in the order they first appear.
+struct Indexed {
+  spng_plte palette{};
+  std::vector<std::uint8_t> indices;
+};
+
+/// `image` as a palette and indices; none when it has more than 256 colours. Minimap pictures
+/// run in blocks of one colour, so most pixels repeat the one before and skip the look-up.
+std::optional<Indexed> IndexedOf(const Image& image) {
+  constexpr std::uint32_t kSlots = 1024, kEmpty = 0xFFFFFFFF;  // a quarter full at most
+  std::array<std::uint32_t, kSlots> colours;
+  std::array<std::uint8_t, kSlots> indexOf{};
+  colours.fill(kEmpty);
+  Indexed result;
+  const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
+  result.indices.resize(count);
+  const Rgb* pixels = image.Data();
+  std::uint32_t last = kEmpty;
+  std::uint8_t lastIndex = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Rgb pixel = pixels[i];
+    const std::uint32_t colour = pixel.r | std::uint32_t{pixel.g} << 8 | std::uint32_t{pixel.b} << 16;
+    if (colour != last) {
+      std::uint32_t slot = (colour * 2654435761u) >> 22;
+      while (colours[slot] != kEmpty && colours[slot] != colour) slot = (slot + 1) % kSlots;
+      if (colours[slot] == kEmpty) {
+        if (result.palette.n_entries == 256) return std::nullopt;
+        colours[slot] = colour;
+        indexOf[slot] = static_cast<std::uint8_t>(result.palette.n_entries);
+        result.palette.entries[result.palette.n_entries++] = {pixel.r, pixel.g, pixel.b, 255};
+      }
+      last = colour;
+      lastIndex = indexOf[slot];
+    }
+    result.indices[i] = lastIndex;
+  }
+  return result;
+}
+
+/// `image` encoded as an 8-bit RGB or indexed PNG in memory; empty when libspng refuses it.
 std::unique_ptr<void, BufferFree> Encoded(const Image& image, Compression compression, std::size_t& size) {
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context) return nullptr;
@@ -31,9 +74,18 @@ std::unique_ptr<void, BufferFree> Encoded(const Image& image, Compression compre
   header.height = static_cast<std::uint32_t>(image.Height());
   header.bit_depth = 8;
   header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  const std::size_t bytes = static_cast<std::size_t>(image.Width()) * image.Height() * 3;
+  const void* data = image.Data();
+  std::size_t bytes = static_cast<std::size_t>(image.Width()) * image.Height() * 3;
+  std::optional<Indexed> indexed;
+  if (compression == Compression::Fast) indexed = IndexedOf(image);
+  if (indexed) {
+    header.color_type = SPNG_COLOR_TYPE_INDEXED;
+    data = indexed->indices.data();
+    bytes = indexed->indices.size();
+  }
   if (spng_set_ihdr(context.get(), &header) != 0 ||
-      spng_encode_image(context.get(), image.Data(), bytes, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
+      (indexed && spng_set_plte(context.get(), &indexed->palette) != 0) ||
+      spng_encode_image(context.get(), data, bytes, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
     return nullptr;
   int error = 0;
   std::unique_ptr<void, BufferFree> png(spng_get_png_buffer(context.get(), &size, &error));

@@ -307,6 +307,33 @@ TEST_F(GalleryWriterTest, RefusesAFolderWithAnIndexItDidNotWrite) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), "my own page");
 }
 
+// The maps are read and written on every core; what comes out keeps the files' order.
+TEST_F(GalleryWriterTest, ManyMapsComeOutInTheFilesOrder) {
+  for (int i = 0; i < 40; ++i) WriteMap("map" + std::to_string(100 + i) + ".pud", "map " + std::to_string(i));
+  const std::vector<std::string> files = Files();
+  const GalleryOutcome outcome = Write();
+  ASSERT_EQ(outcome.failure, "");
+  EXPECT_EQ(outcome.examined, static_cast<int>(files.size()));
+
+  std::ifstream stream(out.Path() / kManifestName, std::ios::binary);
+  const auto manifest = ParseManifest(std::string(std::istreambuf_iterator<char>(stream), {}));
+  ASSERT_TRUE(manifest);
+  std::vector<std::string> listed, pagesInManifest, pagesWritten;
+  for (const GalleryMap& map : *manifest) {
+    listed.push_back(map.path);
+    pagesInManifest.push_back("maps/" + map.stem + ".html");
+    // Each entry holds its own file's reading: alpha, beta and gamma, then the maps in order.
+    const auto position = &map - manifest->data();
+    if (position >= 3) {
+      EXPECT_EQ(map.info.Description, "map " + std::to_string(position - 3)) << map.path;
+    }
+  }
+  EXPECT_EQ(listed, files);
+  for (const std::string& name : outcome.written)
+    if (name.starts_with("maps/") && name.ends_with(".html")) pagesWritten.push_back(name);
+  EXPECT_EQ(pagesWritten, pagesInManifest);
+}
+
 TEST_F(GalleryWriterTest, NamesThatCollideOrAreNoUtf8GetPagesOfTheirOwn) {
   WriteMap("Same.pud", "upper");
   WriteMap("same.pud", "lower");

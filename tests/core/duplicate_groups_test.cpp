@@ -26,8 +26,9 @@ const std::set<std::string> kCastles = {"castle.pud", "castle (copy).pud", "cast
 const std::set<std::string> kVariants = {"castle one unit moved.pud", "castle other gold.pud"};
 const std::set<std::string> kOthers = {"valley.pud", "more/Valley.PUD", "siege.sav", "more/siege backup.sav",
                                        "broken.pud", "broken again.pud", "notes.pud", "notes again.pud"};
-// Of the same size as siege.sav, without a map: it could have been a copy, so it is hashed.
-const std::set<std::string> kHashedAlone = {"siege renamed.sav"};
+// Of the same size as siege.sav, without a map, other bytes: the quick key of its bytes
+// tells it from siege.sav, so it is never hashed.
+const std::string kOtherBytesOfOneSize = "siege renamed.sav";
 
 std::set<std::string> Joined(std::set<std::string> a, const std::set<std::string>& b) {
   a.insert(b.begin(), b.end());
@@ -58,6 +59,7 @@ TEST_P(FindDuplicatesTest, GroupsThePlantedFilesAndHashesOnlyPossibleDuplicates)
   std::set<std::string> hashed;
   for (const std::size_t i : FilesToHash(files, c.weakest)) hashed.insert(files[i].path);
   EXPECT_EQ(hashed, c.hashed);
+  EXPECT_FALSE(hashed.contains(kOtherBytesOfOneSize));
 
   std::vector<std::pair<std::string, std::string>> unreadable;
   HashWhereNeeded(files, c.weakest, fileSystem, unreadable);
@@ -74,11 +76,11 @@ TEST_P(FindDuplicatesTest, GroupsThePlantedFilesAndHashesOnlyPossibleDuplicates)
 INSTANTIATE_TEST_SUITE_P(
     Levels, FindDuplicatesTest,
     testing::Values(
-        LevelCase{"SameMap", Sameness::Map, With(kByteGroups, {Sameness::Map, kCastles}), Joined(Joined(kCastles, kOthers), kHashedAlone)},
+        LevelCase{"SameMap", Sameness::Map, With(kByteGroups, {Sameness::Map, kCastles}), Joined(kCastles, kOthers)},
         // The castle with a unit moved and the one with other gold share the castles' terrain;
         // the one with a tile changed does not.
         LevelCase{"SameTerrain", Sameness::Terrain, With(kByteGroups, {Sameness::Terrain, Joined(kCastles, kVariants)}),
-                  Joined(Joined(Joined(kCastles, kVariants), kOthers), kHashedAlone)}),
+                  Joined(Joined(kCastles, kVariants), kOthers)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FindDuplicates, AGroupOfOneMapStaysAMapGroupAtTheTerrainLevel) {

@@ -138,5 +138,26 @@ TEST(MapIdentity, AScenarioWithoutTilesOrUnitsHasNoMapDigest) {
   }
 }
 
+// The quick keys stand for the digests among the planted files: two files meet by quick
+// key exactly where their SHA-256 digests meet (the map, or the bytes of a file without
+// one), and a file with a map leaves its bytes unhashed.
+TEST(MapIdentity, QuickKeysMeetExactlyWhereTheDigestsMeet) {
+  const std::vector<test::PlantedFile> planted = test::PlantedDuplicates();
+  for (const test::PlantedFile& a : planted) {
+    const MapIdentity quickA = IdentifyMap(a.bytes, Hashing::QuickKeys), fullA = IdentifyMap(a.bytes);
+    EXPECT_EQ(quickA.size, a.bytes.size());
+    EXPECT_EQ(quickA.map.has_value(), fullA.map.has_value()) << a.name;
+    EXPECT_EQ(quickA.bytes == Sha256::Digest{}, quickA.map.has_value()) << a.name;
+    for (const test::PlantedFile& b : planted) {
+      const MapIdentity quickB = IdentifyMap(b.bytes, Hashing::QuickKeys), fullB = IdentifyMap(b.bytes);
+      EXPECT_EQ(quickA.map == quickB.map, fullA.map == fullB.map) << a.name << " / " << b.name;
+      EXPECT_EQ(quickA.terrain == quickB.terrain, fullA.terrain == fullB.terrain) << a.name << " / " << b.name;
+      if (!fullA.map && !fullB.map) {
+        EXPECT_EQ(quickA.bytes == quickB.bytes, fullA.bytes == fullB.bytes) << a.name << " / " << b.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <functional>
 
 #include "platform/memory_file_system.h"
 #include "platform/read_error.h"
+#include "platform/zip_directory.h"
 #include "samples/archive_builder.h"
 
 namespace tarvik::platform {
@@ -235,6 +237,76 @@ TEST_F(ArchiveReadingTest, AFailingDeviceUnderTheArchiveIsAReadError) {
   Add("/c/maps.zip", BuildArchive(ArchiveFormat::ZipStored, {File("a.pud", Bytes(200'000, 3)), File("b.pud", Bytes(100, 3))}));
   memory_.Find("/c/maps.zip")->readErrorAt = 150'000;
   EXPECT_THROW(Open("/c/maps.zip!/a.pud"), ReadError);
+}
+
+// The plain members of a zip are read straight through its central directory: they must
+// give what libarchive's pass gives, bytes, size and date, and a member too large is not
+// read at all; folders are left to libarchive.
+TEST_F(ArchiveReadingTest, PlainZipMembersReadStraightGiveWhatLibarchiveGives) {
+  const std::vector<ArchiveEntry> entries = {Folder("maps/"), File("maps/forest.pud", Bytes(20'000, 3)),
+                                             File("empty.pud", {}), File("large.sav", Bytes(kLimit + 10, 4)),
+                                             File("flat.txt", std::vector<std::byte>(5000, std::byte{'a'}))};
+  for (ArchiveFormat format : {ArchiveFormat::ZipStored, ArchiveFormat::ZipDeflated}) {
+    Add("/c/maps.zip", BuildArchive(format, entries));
+    std::vector<std::pair<ArchiveMember, MemberBytes>> passed;
+    {
+      ArchiveReading reading(memory_.OpenForReading("/c/maps.zip"));
+      while (reading.Next()) passed.emplace_back(reading.Member(), reading.Read(kLimit));
+    }
+    ASSERT_EQ(passed.size(), entries.size());
+    const auto file = memory_.OpenForReading("/c/maps.zip");
+    const auto directory = ZipDirectory::Read(*file);
+    ASSERT_TRUE(directory);
+    int served = 0;
+    for (const auto& [member, read] : passed) {
+      const auto straight = directory->ReadMember(*file, member.name, kLimit);
+      if (member.kind != MemberKind::File) {
+        EXPECT_FALSE(straight) << member.name;
+        continue;
+      }
+      ASSERT_TRUE(straight) << member.name;
+      ++served;
+      EXPECT_TRUE(straight->bytes == read.bytes) << member.name;
+      EXPECT_EQ(straight->size, member.size.value_or(-1)) << member.name;
+      EXPECT_EQ(straight->dosDate, member.dosDate) << member.name;
+      EXPECT_EQ(read.beyondLimit, member.name == "large.sav");
+    }
+    EXPECT_EQ(served, 4);
+  }
+}
+
+// What the central directory cannot vouch for is left to libarchive, which says why: a
+// damaged byte, a check sum that does not match, a local header that tells another story,
+// a name that leads outside the archive, a size that the archive cannot hold.
+TEST_F(ArchiveReadingTest, ZipMembersThatDoNotCheckOutAreNotReadStraight) {
+  const auto bytes = Bytes(9000, 3);
+  const auto at = [](const std::vector<std::byte>& zip, std::uint32_t signature) {
+    const std::byte pattern[] = {std::byte{'P'}, std::byte{'K'}, std::byte(signature & 0xFF), std::byte(signature >> 8)};
+    return static_cast<std::size_t>(std::search(zip.begin(), zip.end(), std::begin(pattern), std::end(pattern)) - zip.begin());
+  };
+  const struct {
+    const char* damage;
+    std::string name;
+    std::function<void(std::vector<std::byte>&)> change;
+  } cases[] = {
+      {"a byte of the data", "a.pud", [&](auto& zip) { zip[at(zip, 0x0403) + 30 + 5 + 40] ^= std::byte{1}; }},
+      {"the directory's check sum", "a.pud", [&](auto& zip) { zip[at(zip, 0x0201) + 16] ^= std::byte{1}; }},
+      {"the local header's name", "a.pud", [&](auto& zip) { zip[at(zip, 0x0403) + 30] = std::byte{'b'}; }},
+      {"a name outside", "../a.pud", [](auto&) {}},
+      {"a compressed size past the archive's end", "a.pud",
+       [&](auto& zip) { zip[at(zip, 0x0201) + 23] = std::byte{0xF0}; }},
+  };
+  for (ArchiveFormat format : {ArchiveFormat::ZipStored, ArchiveFormat::ZipDeflated}) {
+    for (const auto& c : cases) {
+      std::vector<std::byte> zip = BuildArchive(format, {File(c.name, bytes)});
+      c.change(zip);
+      Add("/c/damaged.zip", zip);
+      const auto file = memory_.OpenForReading("/c/damaged.zip");
+      const auto directory = ZipDirectory::Read(*file);
+      ASSERT_TRUE(directory) << c.damage;
+      EXPECT_FALSE(directory->ReadMember(*file, c.name, kLimit)) << c.damage;
+    }
+  }
 }
 
 TEST_F(ArchiveReadingTest, MembersAreNeverChanged) {

@@ -65,6 +65,45 @@ TEST(PngExport, WritesEightBitRgbThatDecodesToTheSamePixels) {
   }
 }
 
+/// A picture of exactly `colours` colours, in runs of a few pixels as minimaps have them.
+Image WithColours(int colours) {
+  Image image(128, 128);
+  for (int i = 0; i < 128 * 128; ++i) {
+    const int colour = (i / 3) % colours;
+    image.SetPixel(i % 128, i / 128, {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                      static_cast<std::uint8_t>(colour * 37)});
+  }
+  return image;
+}
+
+TEST(PngExport, FastWritesAPaletteWhereThePictureHasFewColoursAndAlwaysTheSamePixels) {
+  test::TempDir folder;
+  const struct {
+    const char* name;
+    Image image;
+    png::Compression compression;
+    int colourType;
+  } cases[] = {
+      {"one colour", WithColours(1), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED},
+      {"256 colours", WithColours(256), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED},
+      {"257 colours", WithColours(257), png::Compression::Fast, SPNG_COLOR_TYPE_TRUECOLOR},
+      {"every pixel its own", Pattern(128, 128), png::Compression::Fast, SPNG_COLOR_TYPE_TRUECOLOR},
+      {"odd size, few colours", Pattern(37, 1), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED},
+      // The thumbnailer's and --png's pictures stay RGB, whatever their colours.
+      {"default", WithColours(4), png::Compression::Smallest, SPNG_COLOR_TYPE_TRUECOLOR},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = folder.Path() / "picture.png";
+    ASSERT_TRUE(png::WritePng(c.image, path.string(), c.compression)) << c.name;
+    const Decoded decoded = Decode(path);
+    EXPECT_EQ(decoded.header.color_type, c.colourType) << c.name;
+    const auto* expected = reinterpret_cast<const std::byte*>(c.image.Data());
+    const std::size_t bytes = static_cast<std::size_t>(c.image.Width()) * c.image.Height() * 3;
+    EXPECT_TRUE(decoded.pixels.size() == bytes && std::equal(decoded.pixels.begin(), decoded.pixels.end(), expected))
+        << c.name;
+  }
+}
+
 TEST(PngExport, AFileThatCannotBeWrittenIsReportedAndLeftAbsent) {
   test::TempDir folder;
   EXPECT_FALSE(png::WritePng(Pattern(4, 4), (folder.Path() / "missing" / "picture.png").string()));
