@@ -46,7 +46,8 @@ struct CollectionHooks {
 /// a click or a grid of minimaps, with a find bar that filters as one types. It shows what
 /// its index finds, as the index finds it, and never changes a file: Enter opens the file
 /// in the browser window; "Show in Folder", copying the path and dragging rows out hand it
-/// to others.
+/// to others. A member of an archive is no file the browser can open: Enter says so in the
+/// status bar, "Show in Folder" shows its archive and its path copies as text.
 class CollectionWindow : public QMainWindow {
   Q_OBJECT
 
@@ -71,6 +72,8 @@ class CollectionWindow : public QMainWindow {
 
   /// The path of the file the selection is on, "" when none.
   std::string currentPath() const;
+  /// The row the selection is on, nullptr when none.
+  const collection::CollectionRow* currentRow() const;
   /// Selects the row of `id` when it is shown; false when it is not.
   bool selectRow(collection::RowId id);
   /// Shows the table (false) or the grid (true).
