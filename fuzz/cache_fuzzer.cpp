@@ -38,8 +38,14 @@ std::string& CacheHome() {
 
 /// Makes the folder and points XDG_CACHE_HOME at it, once.
 bool MakeCacheHome() {
+  // In memory where the system has such a folder: SQLite syncs every commit, which on a
+  // disk costs ten times the rest of an execution.
   const char* temporary = std::getenv("TMPDIR");
-  std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/tarvik-cache-fuzz-XXXXXX";
+  std::error_code ignored;
+  const std::string base = fs::is_directory("/dev/shm", ignored) ? "/dev/shm"
+                           : temporary && *temporary           ? temporary
+                                                               : "/tmp";
+  std::string pattern = base + "/tarvik-cache-fuzz-XXXXXX";
   if (!::mkdtemp(pattern.data())) Fail("cannot make a temporary folder");
   CacheHome() = pattern;
   ::setenv("XDG_CACHE_HOME", pattern.c_str(), 1);
@@ -69,12 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.fileSystem = &fileSystem;
   options.thumbnailFolder = (fs::path(CacheHome()) / "thumbnails").string();
   options.threads = 1;
-  collection::CollectionIndex index(fuzz::kCacheFuzzRoot, std::move(options));
-  if (index.CachePath() != (folder / "collection.sqlite3").string()) Fail("the cache is not where XDG says");
-
+  // Made before the index, so that they outlive its threads.
   std::mutex mutex;
   std::condition_variable told;
   bool waiting = false;
+  collection::CollectionIndex index(fuzz::kCacheFuzzRoot, std::move(options));
+  if (index.CachePath() != (folder / "collection.sqlite3").string()) Fail("the cache is not where XDG says");
+
   index.SetChangesReady([&] {
     const std::lock_guard lock(mutex);
     waiting = true;
