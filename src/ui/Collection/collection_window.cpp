@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/archive_reading.h"
 #include "platform/native_path.h"
 #include "ui/Collection/collection_model.h"
 #include "ui/Collection/minimap_delegates.h"
@@ -459,15 +460,17 @@ void CollectionWindow::setFilter(const CollectionFilter& filter) {
 
 void CollectionWindow::OpenCurrent() {
   const collection::CollectionRow* row = currentRow();
-  if (!row || !hooks_.openInBrowser) return;
+  if (!row) return;
   const std::string path = row->path;
   if (row->InArchive()) {
     // The browser reads the files of a folder; a member lives inside a file.
     message_->setText(QStringLiteral("%1 is inside the archive %2: the browser opens only files of their own "
                                      "(Show in Folder shows the archive)")
-                          .arg(QString::fromStdString(row->displayName), Shown(platform::FileNameOf(row->archive))));
+                          .arg(Shown(path.substr(row->archive.size() + platform::kMemberSeparator.size())),
+                               Shown(platform::FileNameOf(row->archive))));
     return;
   }
+  if (!hooks_.openInBrowser) return;
   if (!fileSystem_.FileExists(path)) {
     message_->setText(QStringLiteral("%1 is no longer there").arg(Shown(path)));
     return;
