@@ -3,8 +3,8 @@
 // opens it and loads the rows of a small in-memory folder (cache_fuzz_folder.h).
 //
 // Besides crashes, leaks and sanitizer reports it stops on a cache that changes what the
-// folder is: a file missing, a row twice, a row of a file that is not there, an index
-// that never finishes (libFuzzer's -timeout). A damaged cache is rebuilt or bypassed; a
+// folder is, in that opening or the next: a file missing, a row twice, a row of a file
+// that is not there, an index that never finishes (libFuzzer's -timeout). A damaged cache is rebuilt or bypassed; a
 // cache whose damage SQLite cannot see may change the texts of rows, never which rows.
 #include <stdlib.h>
 
@@ -54,23 +54,9 @@ bool MakeCacheHome() {
   return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+/// One opening of the folder's index over the cache there is: its rows checked.
+void OpenAndCheck(tarvik::platform::MemoryFileSystem& fileSystem, const fs::path& folder, const char* which) {
   using namespace tarvik;
-  static const bool made = MakeCacheHome();
-  (void)made;
-  const fs::path folder = fs::path(CacheHome()) / "tarvik";
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);  // the journal and the thumbnails of the last input too
-  fs::create_directories(folder);
-  {
-    std::ofstream database(folder / "collection.sqlite3", std::ios::binary);
-    database.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-
-  platform::MemoryFileSystem fileSystem;
-  fuzz::FillCacheFuzzFolder(fileSystem);
   collection::IndexOptions options;
   options.fileSystem = &fileSystem;
   options.thumbnailFolder = (fs::path(CacheHome()) / "thumbnails").string();
@@ -99,19 +85,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const collection::IndexChanges changes = index.TakeChanges();
     for (const collection::CollectionRow& row : changes.added)
-      if (row.id == 0 || !ids.insert(row.id).second) Fail("a row id given twice");
+      if (row.id == 0 || !ids.insert(row.id).second) Fail(std::string(which) + ": a row id given twice");
     if (changes.progress.finished) break;
   }
 
   std::set<std::string> paths;
   for (const collection::CollectionRow& row : index.Rows()) {
-    if (!paths.insert(row.path).second) Fail("a row twice: " + row.path);
-    if (row.InArchive() != row.path.starts_with("/maps/pack.zip!/")) Fail("a member not of its archive: " + row.path);
+    if (!paths.insert(row.path).second) Fail(std::string(which) + ": a row twice: " + row.path);
+    if (row.InArchive() != row.path.starts_with("/maps/pack.zip!/"))
+      Fail(std::string(which) + ": a member not of its archive: " + row.path);
   }
   if (paths != fuzz::CacheFuzzFolderRows()) {
     std::string rows;
     for (const std::string& path : paths) rows += "\n  " + path;
-    Fail("the rows are not the folder's:" + rows);
+    Fail(std::string(which) + ": the rows are not the folder's:" + rows);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool made = MakeCacheHome();
+  (void)made;
+  const fs::path folder = fs::path(CacheHome()) / "tarvik";
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);  // the journal and the thumbnails of the last input too
+  fs::create_directories(folder);
+  {
+    std::ofstream database(folder / "collection.sqlite3", std::ios::binary);
+    database.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  tarvik::platform::MemoryFileSystem fileSystem;
+  tarvik::fuzz::FillCacheFuzzFolder(fileSystem);
+  OpenAndCheck(fileSystem, folder, "the opening over the input");
+  // What the first opening left behind (rebuilt, mended, or the input as it was) serves the
+  // next one just as well.
+  OpenAndCheck(fileSystem, folder, "the opening after it");
   return 0;
 }
