@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/archive_reading.h"
 #include "platform/native_path.h"
 
 namespace tarvik::collection {
@@ -17,18 +19,25 @@ namespace {
 /// goes on without the cache.
 constexpr int kBusyTimeoutMs = 2000;
 
+// Made as written here, and checked against what SQLite makes of it (ExpectedSchema): a
+// database with any other table, index, view or trigger is not ours to trust.
 constexpr const char* kCreateTables =
-    "CREATE TABLE IF NOT EXISTS files ("
+    "CREATE TABLE files ("
     " path BLOB PRIMARY KEY, size INTEGER, modified INTEGER, inode INTEGER,"
     " verdict INTEGER, error TEXT, damage_id TEXT, damage_text TEXT, description TEXT, era TEXT,"
     " tileset INTEGER, map_size INTEGER, human_players INTEGER, version INTEGER, needs_expansion INTEGER,"
     " gold_mines INTEGER, gold_total INTEGER, file_size INTEGER,"
-    " bytes_digest BLOB, map_digest BLOB, terrain_digest BLOB) WITHOUT ROWID";
+    " bytes_digest BLOB, map_digest BLOB, terrain_digest BLOB, archive BLOB) WITHOUT ROWID;"
+    "CREATE TABLE archives (path BLOB PRIMARY KEY, size INTEGER, modified INTEGER, inode INTEGER, members INTEGER)"
+    " WITHOUT ROWID";
 
 constexpr const char* kColumns =
     "path, size, modified, inode, verdict, error, damage_id, damage_text, description, era, tileset, map_size,"
     " human_players, version, needs_expansion, gold_mines, gold_total, file_size, bytes_digest, map_digest,"
-    " terrain_digest";
+    " terrain_digest, archive";
+
+constexpr const char* kSchemaQuery =
+    "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema ORDER BY type, name";
 
 struct Statement {
   sqlite3_stmt* statement = nullptr;
@@ -76,6 +85,36 @@ void BindDigest(sqlite3_stmt* statement, int column, const std::optional<Sha256:
     sqlite3_bind_null(statement, column);
 }
 
+/// The rows of sqlite_schema, one text each.
+std::vector<std::string> SchemaOf(sqlite3* database, int& code) {
+  std::vector<std::string> schema;
+  sqlite3_stmt* statement = nullptr;
+  code = sqlite3_prepare_v2(database, kSchemaQuery, -1, &statement, nullptr);
+  if (code != SQLITE_OK) return schema;
+  while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+    std::string entry;
+    for (int column = 0; column < 4; ++column) entry += Text(statement, column) + '\x1f';
+    schema.push_back(std::move(entry));
+  }
+  sqlite3_finalize(statement);
+  if (code == SQLITE_DONE) code = SQLITE_OK;
+  return schema;
+}
+
+/// What sqlite_schema holds in a database of ours: the tables made once in memory.
+const std::vector<std::string>& ExpectedSchema() {
+  static const std::vector<std::string> schema = [] {
+    sqlite3* database = nullptr;
+    sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(database, kCreateTables, nullptr, nullptr, nullptr);
+    int code = SQLITE_OK;
+    std::vector<std::string> made = SchemaOf(database, code);
+    sqlite3_close(database);
+    return made;
+  }();
+  return schema;
+}
+
 /// Opens the database and checks it: the version, the table, a quick check of the pages.
 /// SQLITE_OK, or the code of the first failure.
 int OpenChecked(const std::string& path, sqlite3*& database, bool& outdated) {
@@ -83,6 +122,10 @@ int OpenChecked(const std::string& path, sqlite3*& database, bool& outdated) {
   if (code != SQLITE_OK) return code;
   sqlite3_busy_timeout(database, kBusyTimeoutMs);
   sqlite3_extended_result_codes(database, 0);
+  // The file may have been made by anyone: its schema runs no function of ours, and writing
+  // to it cannot go behind SQLite's back.
+  sqlite3_db_config(database, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(database, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   int version = -1;
   {
     Statement check(database, "PRAGMA user_version");
@@ -102,21 +145,34 @@ int OpenChecked(const std::string& path, sqlite3*& database, bool& outdated) {
     outdated = true;
     return SQLITE_SCHEMA;
   }
-  if (version == 0) {
-    // A new database, or one whose tables went missing: made anew.
+  std::vector<std::string> schema = SchemaOf(database, code);
+  if (code != SQLITE_OK) return code;
+  if (version == 0 && schema.empty()) {
+    // A new database: its tables are made.
     code = sqlite3_exec(database,
-                        ("DROP TABLE IF EXISTS files; " + std::string(kCreateTables) + "; PRAGMA user_version = " +
+                        (std::string(kCreateTables) + "; PRAGMA user_version = " +
                          std::to_string(CollectionCache::kSchemaVersion))
                             .c_str(),
                         nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return code;
+    schema = SchemaOf(database, code);
+    if (code != SQLITE_OK) return code;
   }
-  Statement table(database, "SELECT 1 FROM files LIMIT 1");
-  if (!table) return SQLITE_CORRUPT;  // the version is there, the table is not
+  // Tables missing or changed, or things of others beside them: not a cache of ours.
+  if (schema != ExpectedSchema()) return SQLITE_CORRUPT;
   return SQLITE_OK;
 }
 
 }  // namespace
+
+std::uint64_t MemberSum(std::vector<std::string> paths) {
+  std::sort(paths.begin(), paths.end());
+  // FNV-1a over the paths, each ended by a NUL: the same on every machine and version.
+  std::uint64_t sum = 14695981039346656037ull;
+  for (const std::string& path : paths)
+    for (const char c : path + '\0') sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return sum;
+}
 
 std::string DefaultCacheFolder() {
   const char* cacheHome = std::getenv("XDG_CACHE_HOME");
@@ -197,6 +253,11 @@ std::vector<CachedFile> CollectionCache::Load(const std::string& root, std::stri
     row.goldTotal = sqlite3_column_int64(s, 16);
     row.fileSize = sqlite3_column_int64(s, 17);
     if (const auto bytes = Digest(s, 18)) file.identity = MapIdentity{*bytes, Digest(s, 19), Digest(s, 20)};
+    if (sqlite3_column_type(s, 21) != SQLITE_NULL) {
+      row.archive = Text(s, 21);
+      // A member is named after its archive; a row that says otherwise is damage.
+      if (!row.path.starts_with(platform::JoinMemberPath(row.archive, ""))) continue;
+    }
     files.push_back(std::move(file));
   }
   if (code != SQLITE_DONE) {
@@ -206,8 +267,39 @@ std::vector<CachedFile> CollectionCache::Load(const std::string& root, std::stri
   return files;
 }
 
+std::vector<CachedArchive> CollectionCache::LoadArchives(const std::string& root, std::string& message) {
+  std::vector<CachedArchive> archives;
+  const std::string low = platform::WithTrailingSeparator(root);
+  std::string high = low;
+  high.back() = static_cast<char>(high.back() + 1);
+  Statement select(database_, "SELECT path, size, modified, inode, members FROM archives WHERE path >= ? AND path < ?");
+  if (!select) {
+    message = WithoutCacheText(ErrorOf(database_));
+    return archives;
+  }
+  sqlite3_bind_blob(select.statement, 1, low.data(), static_cast<int>(low.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(select.statement, 2, high.data(), static_cast<int>(high.size()), SQLITE_TRANSIENT);
+  int code = SQLITE_OK;
+  while ((code = sqlite3_step(select.statement)) == SQLITE_ROW) {
+    sqlite3_stmt* s = select.statement;
+    CachedArchive archive;
+    archive.path = Text(s, 0);
+    archive.size = sqlite3_column_int64(s, 1);
+    archive.modifiedNs = sqlite3_column_int64(s, 2);
+    archive.inode = static_cast<std::uint64_t>(sqlite3_column_int64(s, 3));
+    archive.members = static_cast<std::uint64_t>(sqlite3_column_int64(s, 4));
+    archives.push_back(std::move(archive));
+  }
+  if (code != SQLITE_DONE) {
+    message = WithoutCacheText(ErrorOf(database_));
+    archives.clear();
+  }
+  return archives;
+}
+
 bool CollectionCache::Store(const std::vector<CachedFile>& files, const std::vector<std::string>& removedPaths,
-                            std::string& message) {
+                            std::string& message, const std::vector<CachedArchive>& archives,
+                            const std::vector<std::string>& removedArchives) {
   const auto fail = [&] {
     message = WithoutCacheText(ErrorOf(database_));
     sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -219,16 +311,33 @@ bool CollectionCache::Store(const std::vector<CachedFile>& files, const std::vec
   }
   {
     Statement remove(database_, "DELETE FROM files WHERE path = ?");
-    if (!remove) return fail();
-    for (const std::string& path : removedPaths) {
-      sqlite3_bind_blob(remove.statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
-      if (sqlite3_step(remove.statement) != SQLITE_DONE) return fail();
-      sqlite3_reset(remove.statement);
+    Statement removeArchive(database_, "DELETE FROM archives WHERE path = ?");
+    if (!remove || !removeArchive) return fail();
+    for (const auto& [statement, paths] : {std::pair{remove.statement, &removedPaths},
+                                           std::pair{removeArchive.statement, &removedArchives}})
+      for (const std::string& path : *paths) {
+        sqlite3_bind_blob(statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
+        if (sqlite3_step(statement) != SQLITE_DONE) return fail();
+        sqlite3_reset(statement);
+      }
+  }
+  {
+    Statement insert(database_,
+                     "INSERT OR REPLACE INTO archives (path, size, modified, inode, members) VALUES (?,?,?,?,?)");
+    if (!insert) return fail();
+    for (const CachedArchive& archive : archives) {
+      sqlite3_bind_blob(insert.statement, 1, archive.path.data(), static_cast<int>(archive.path.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(insert.statement, 2, archive.size);
+      sqlite3_bind_int64(insert.statement, 3, archive.modifiedNs);
+      sqlite3_bind_int64(insert.statement, 4, static_cast<sqlite3_int64>(archive.inode));
+      sqlite3_bind_int64(insert.statement, 5, static_cast<sqlite3_int64>(archive.members));
+      if (sqlite3_step(insert.statement) != SQLITE_DONE) return fail();
+      sqlite3_reset(insert.statement);
     }
   }
   {
     Statement insert(database_, ("INSERT OR REPLACE INTO files (" + std::string(kColumns) +
-                                 ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                 ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                                     .c_str());
     if (!insert) return fail();
     sqlite3_stmt* s = insert.statement;
@@ -253,6 +362,10 @@ bool CollectionCache::Store(const std::vector<CachedFile>& files, const std::vec
       BindDigest(s, 19, file.identity ? std::optional(file.identity->bytes) : std::nullopt);
       BindDigest(s, 20, file.identity ? file.identity->map : std::nullopt);
       BindDigest(s, 21, file.identity ? file.identity->terrain : std::nullopt);
+      if (row.InArchive())
+        sqlite3_bind_blob(s, 22, row.archive.data(), static_cast<int>(row.archive.size()), SQLITE_STATIC);
+      else
+        sqlite3_bind_null(s, 22);
       if (sqlite3_step(s) != SQLITE_DONE) return fail();
       sqlite3_reset(s);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,21 @@ struct CachedFile {
   std::optional<MapIdentity> identity;
 };
 
+/// An archive whose members the cache keeps: its status when they were read. Its members'
+/// rows are used while the archive's size, modification time and inode stay the same, and
+/// while the cache holds the rows of exactly the members it had (MemberSum).
+struct CachedArchive {
+  std::string path;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t members = 0;  ///< MemberSum of its members' paths
+};
+
+/// A check sum of the paths of an archive's members, in any order: a cache that lost a
+/// member's row, or holds one the archive never had, does not match it.
+std::uint64_t MemberSum(std::vector<std::string> paths);
+
 /// The SQLite database that keeps the rows of examined files between runs, keyed by path,
 /// size, modification time and inode. Only a cache: whatever goes wrong with it (a damaged
 /// file, a second Tarvik holding it locked, an older schema, a full or read-only disk), the
@@ -25,7 +41,7 @@ struct CachedFile {
 class CollectionCache {
  public:
   /// The version of the tables; a database of another version is emptied and rebuilt.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   /// Opens, or makes, the database at `path` (its folder made where missing). No value
   /// when it cannot be used at all; `message` then says why, for the status bar. A
@@ -38,10 +54,16 @@ class CollectionCache {
   /// when the reading fails.
   std::vector<CachedFile> Load(const std::string& root, std::string& message);
 
-  /// Writes `files` (replacing what the same paths held) and forgets `removedPaths`, in one
-  /// transaction. False, with a message, when that fails; the database is then as it was.
+  /// Every archive kept below `root`, as Load. A member's row is only used while its
+  /// archive is kept here with the status it has now.
+  std::vector<CachedArchive> LoadArchives(const std::string& root, std::string& message);
+
+  /// Writes `files` and `archives` (replacing what the same paths held) and forgets
+  /// `removedPaths` and `removedArchives`, in one transaction. False, with a message, when
+  /// that fails; the database is then as it was.
   bool Store(const std::vector<CachedFile>& files, const std::vector<std::string>& removedPaths,
-             std::string& message);
+             std::string& message, const std::vector<CachedArchive>& archives = {},
+             const std::vector<std::string>& removedArchives = {});
 
  private:
   explicit CollectionCache(sqlite3* database) : database_(database) {}

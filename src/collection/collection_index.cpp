@@ -16,7 +16,9 @@
 #include "collection/sameness.h"
 #include "collection/serialized_file_system.h"
 #include "collection/thumbnails.h"
+#include "core/user_file_reader.h"
 #include "examine/examination.h"
+#include "platform/archive_file_system.h"
 #include "platform/native_path.h"
 #include "platform/read_error.h"
 
@@ -24,6 +26,9 @@ namespace tarvik::collection {
 namespace {
 
 constexpr const char* kCacheFileName = "collection.sqlite3";
+/// Beside the database: the thumbnails of members of archives, which have no URI of their
+/// own for the shared cache of the file managers.
+constexpr const char* kMemberThumbnailFolder = "thumbnails";
 
 std::string AbsolutePathOf(const std::string& path) {
   if (path.starts_with('/')) return path;
@@ -32,6 +37,21 @@ std::string AbsolutePathOf(const std::string& path) {
 
 bool SameFileStatus(const CollectionRow& row, const platform::FileStatus& status) {
   return row.fileSize == status.size && row.modifiedNs == status.modifiedNs && row.inode == status.inode;
+}
+
+bool SameArchiveStatus(const CachedArchive& archive, const platform::FileStatus& status) {
+  return archive.size == status.size && archive.modifiedNs == status.modifiedNs && archive.inode == status.inode;
+}
+
+/// The members worth a row: regular names of maps and saved games, each once.
+std::vector<platform::ArchiveMember> MapMembers(const platform::ArchiveListing& listing) {
+  std::vector<platform::ArchiveMember> members;
+  std::unordered_set<std::string> names;
+  for (const platform::ArchiveMember& member : listing.members)
+    if (member.kind != platform::MemberKind::Folder && IsCollectionFileName(member.name) &&
+        names.insert(member.name).second)
+      members.push_back(member);
+  return members;
 }
 
 bool IsBelow(const std::string& path, const std::string& folder) {
@@ -52,10 +72,9 @@ class CollectionIndex::Work {
     } else {
       fileSystem_ = &platform::RealFileSystemWithoutShareModes();
     }
-    if (options_.useCache) {
-      const std::string folder = options_.cacheFolder.empty() ? DefaultCacheFolder() : options_.cacheFolder;
-      cachePath_ = platform::JoinPath(folder, kCacheFileName);
-    }
+    const std::string cacheFolder = options_.cacheFolder.empty() ? DefaultCacheFolder() : options_.cacheFolder;
+    if (options_.useCache) cachePath_ = platform::JoinPath(cacheFolder, kCacheFileName);
+    memberThumbnailFolder_ = platform::JoinPath(cacheFolder, kMemberThumbnailFolder);
     thumbnailFolder_ = options_.thumbnailFolder.empty() ? DefaultThumbnailFolder() : options_.thumbnailFolder;
     threadCount_ = options_.threads != 0 ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
   }
@@ -94,7 +113,9 @@ class CollectionIndex::Work {
     StopWatch();
     std::unique_lock lock(mutex_);
     // Examinations not yet begun are dropped; the rows read so far stay.
-    pendingExaminations_ -= std::erase_if(jobs_, [](const Job& job) { return std::holds_alternative<ExamineJob>(job); });
+    pendingExaminations_ -= std::erase_if(jobs_, [](const Job& job) {
+      return std::holds_alternative<ExamineJob>(job) || std::holds_alternative<ArchiveJob>(job);
+    });
     pendingExaminations_ -= static_cast<std::int64_t>(identifyJobs_.size());
     identifyJobs_.clear();
     progress_.cancelled = true;
@@ -186,7 +207,12 @@ class CollectionIndex::Work {
     RowId id;
     std::string path;
   };
-  using Job = std::variant<ExamineJob, ThumbnailJob, IdentifyJob>;
+  /// The members of an archive that is new or changed, read in one job.
+  struct ArchiveJob {
+    std::string path;
+    platform::FileStatus status;
+  };
+  using Job = std::variant<ExamineJob, ThumbnailJob, IdentifyJob, ArchiveJob>;
 
   // ---- the first opening, on the controller thread ----
 
@@ -227,9 +253,16 @@ class CollectionIndex::Work {
     message.clear();
     std::vector<CachedFile> cached = cache_->Load(root_, message);
     if (!message.empty()) AddMessage(message);
+    message.clear();
+    std::vector<CachedArchive> archives = cache_->LoadArchives(root_, message);
+    if (!message.empty()) AddMessage(message);
     {
       const std::lock_guard lock(mutex_);
+      for (CachedArchive& archive : archives) archives_[archive.path] = std::move(archive);
       for (CachedFile& file : cached) {
+        // A member whose archive the cache does not know is read again with its archive.
+        if (idOfPath_.contains(file.row.path) || (file.row.InArchive() && !archives_.contains(file.row.archive)))
+          continue;
         const RowId id = nextId_++;
         file.row.id = id;
         SetRowPath(file.row, file.row.path, root_);
@@ -246,11 +279,15 @@ class CollectionIndex::Work {
   /// Walks `folder`, reusing every row whose file is unchanged and queueing the others.
   /// Rows of the cache below it that the walk does not meet are removed at the end.
   void WalkAll(const std::string& folder) {
-    std::unordered_set<std::string> met;
+    std::unordered_set<std::string> met, metArchives;
     WalkListener listener;
     listener.onFile = [&](const std::string& path) {
       met.insert(path);
       Found(path);
+    };
+    listener.onArchive = [&](const std::string& path) {
+      metArchives.insert(path);
+      FoundArchive(path);
     };
     listener.onUnreadableFolder = [&](const std::string& unreadable, const std::string& whyNot) {
       AddMessage("Cannot read the folder " + DisplayTextOf(unreadable) + ": " + DisplayTextOf(whyNot));
@@ -259,9 +296,49 @@ class CollectionIndex::Work {
     if (cancelled_) return;
     const std::lock_guard lock(mutex_);
     std::vector<RowId> gone;
+    // A member stays while its archive is there: the archive's reading decides on it.
     for (const auto& [id, entry] : entries_)
-      if (!met.contains(entry.row.path) && IsBelow(entry.row.path, folder)) gone.push_back(id);
+      if (!met.contains(entry.row.path) && !(entry.row.InArchive() && metArchives.contains(entry.row.archive)) &&
+          IsBelow(entry.row.path, folder))
+        gone.push_back(id);
     for (const RowId id : gone) RemoveLocked(id);
+    std::vector<std::string> goneArchives;
+    for (const auto& [path, archive] : archives_)
+      if (!metArchives.contains(path) && IsBelow(path, folder)) goneArchives.push_back(path);
+    for (const std::string& path : goneArchives) ForgetArchiveLocked(path);
+  }
+
+  /// An archive met by the walk: its members' rows stand while it is unchanged; else it is
+  /// read again.
+  void FoundArchive(const std::string& path) {
+    const std::optional<platform::FileStatus> status = fileSystem_->StatusOf(path);
+    {
+      const std::lock_guard lock(mutex_);
+      if (const auto known = archives_.find(path); known != archives_.end() && status &&
+                                                    SameArchiveStatus(known->second, *status)) {
+        std::vector<std::string> members;
+        for (const auto& [id, entry] : entries_)
+          if (entry.row.archive == path) members.push_back(entry.row.path);
+        if (MemberSum(members) == known->second.members) {
+          progress_.found += static_cast<std::int64_t>(members.size());
+          progress_.examined += static_cast<std::int64_t>(members.size());
+          return;
+        }
+      }
+      jobs_.push_back(ArchiveJob{path, status.value_or(platform::FileStatus{})});
+      ++pendingExaminations_;
+      progress_.finished = false;
+    }
+    jobsReady_.notify_one();
+  }
+
+  /// Removes the rows of an archive's members, and the archive from the cache.
+  void ForgetArchiveLocked(const std::string& path) {
+    std::vector<RowId> gone;
+    for (const auto& [id, entry] : entries_)
+      if (entry.row.archive == path) gone.push_back(id);
+    for (const RowId id : gone) RemoveLocked(id);
+    if (archives_.erase(path) > 0) removedArchives_.push_back(path);
   }
 
   void Found(const std::string& path) {
@@ -299,6 +376,8 @@ class CollectionIndex::Work {
       }
       if (auto* examine = std::get_if<ExamineJob>(&job))
         Examine(*examine);
+      else if (auto* archive = std::get_if<ArchiveJob>(&job))
+        ReadArchive(*archive);
       else if (auto* identify = std::get_if<IdentifyJob>(&job))
         Identify(*identify);
       else
@@ -339,6 +418,76 @@ class CollectionIndex::Work {
     Notify();
   }
 
+  /// Reads every map of an archive, in the archive's own order, in one pass through it (as
+  /// tarvik-info -r does: members in memory, never extracted, none read past the largest user
+  /// file). Members that cannot be read are rows that say why; an archive that cannot be
+  /// read to its end is a message, with rows for the members before the damage.
+  void ReadArchive(const ArchiveJob& job) {
+    platform::ArchiveFileSystem archiveFiles(*fileSystem_, static_cast<std::size_t>(kLargestUserFile));
+    std::optional<std::string> problem;
+    std::unordered_set<std::string> read;
+    bool complete = false;
+    try {
+      const platform::ArchiveListing listing = archiveFiles.List(job.path);
+      // An empty file is an archive being written, not a damaged one: its change follows.
+      problem = job.status.size == 0 ? std::nullopt : listing.problem;
+      const std::vector<platform::ArchiveMember> members = MapMembers(listing);
+      {
+        const std::lock_guard lock(mutex_);
+        progress_.found += static_cast<std::int64_t>(members.size());
+      }
+      complete = true;
+      for (const platform::ArchiveMember& member : members) {
+        if (cancelled_) {
+          complete = false;
+          break;
+        }
+        const std::string path = platform::JoinMemberPath(job.path, member.name);
+        read.insert(path);
+        examine::Examination examination =
+            examine::Examine(path, archiveFiles, {}, examine::Drawing::CountsOnly, examine::Identify::Yes);
+        CollectionRow row = RowOfExamination(examination, root_);
+        row.archive = job.path;
+        SetRowPath(row, path, root_);
+        row.modifiedNs = job.status.modifiedNs;
+        row.inode = job.status.inode;
+        if (!examination.result || *examination.result == TReadResult::CannotOpen)
+          row.fileSize = member.size.value_or(0);
+        std::optional<MapIdentity> identity;
+        if (!examination.readError && examination.result && IsWarcraftVerdict(*examination.result))
+          identity = std::move(examination.identity);
+        const std::lock_guard lock(mutex_);
+        PutLocked(std::move(row), std::move(identity));
+        ++progress_.examined;
+      }
+    } catch (const platform::ReadError& error) {
+      // The disk under the archive failed: its rows stay as they were, for the next opening.
+      problem = error.what();
+      complete = false;
+    }
+    archiveFiles.CloseArchive();
+    if (problem) AddMessage("Cannot read the archive " + DisplayTextOf(job.path) + ": " + DisplayTextOf(*problem));
+    {
+      std::unique_lock lock(mutex_);
+      if (complete) {
+        std::vector<RowId> gone;
+        for (const auto& [id, entry] : entries_)
+          if (entry.row.archive == job.path && !read.contains(entry.row.path)) gone.push_back(id);
+        for (const RowId id : gone) RemoveLocked(id);
+        // A damaged archive is read again at the next opening, which says so again.
+        if (!problem) {
+          const CachedArchive archive{job.path, job.status.size, job.status.modifiedNs, job.status.inode,
+                                      MemberSum({read.begin(), read.end()})};
+          archives_[job.path] = archive;
+          unstoredArchives_.push_back(archive);
+        }
+      }
+      --pendingExaminations_;
+      CheckSettledLocked(lock);
+    }
+    Notify();
+  }
+
   void Identify(const IdentifyJob& job) {
     std::optional<MapIdentity> identity;
     try {
@@ -358,6 +507,8 @@ class CollectionIndex::Work {
     }
     --pendingExaminations_;
     CheckSettledLocked(lock);
+    lock.unlock();
+    Notify();  // the last digest settles the groups: the window hears of them and of the end
   }
 
   /// Adds the row of a path, or replaces the row that path has, keeping its id.
@@ -430,7 +581,9 @@ class CollectionIndex::Work {
   /// Writes the rows read since the last store, outside the lock (the database may wait
   /// for a second Tarvik); a failure is a message and the cache is given up.
   void StoreLocked(std::unique_lock<std::mutex>& lock) {
-    if (!cache_ || (unstored_.empty() && removedPaths_.empty()) || storing_) return;
+    if (!cache_ || storing_ ||
+        (unstored_.empty() && removedPaths_.empty() && unstoredArchives_.empty() && removedArchives_.empty()))
+      return;
     storing_ = true;
     std::vector<CachedFile> files;
     files.reserve(unstored_.size());
@@ -439,11 +592,15 @@ class CollectionIndex::Work {
       files.push_back({entry.row, entry.identity});
     }
     std::vector<std::string> removed = std::move(removedPaths_);
+    std::vector<CachedArchive> archives = std::move(unstoredArchives_);
+    std::vector<std::string> removedArchives = std::move(removedArchives_);
     unstored_.clear();
     removedPaths_.clear();
+    unstoredArchives_.clear();
+    removedArchives_.clear();
     lock.unlock();
     std::string message;
-    const bool stored = cache_->Store(files, removed, message);
+    const bool stored = cache_->Store(files, removed, message, archives, removedArchives);
     lock.lock();
     storing_ = false;
     if (!stored) {
@@ -457,6 +614,7 @@ class CollectionIndex::Work {
   void DrawThumbnail(const ThumbnailJob& job) {
     std::string path;
     std::int64_t modifiedNs = 0;
+    bool member = false;
     {
       const std::lock_guard lock(mutex_);
       const auto found = entries_.find(job.id);
@@ -467,9 +625,23 @@ class CollectionIndex::Work {
       }
       path = found->second.row.path;
       modifiedNs = found->second.row.modifiedNs;
+      member = found->second.row.InArchive();
     }
-    const std::string png = ProvideThumbnail(*fileSystem_, path, FileUriOf(AbsolutePathOf(path)),
-                                             modifiedNs / 1'000'000'000, job.size, thumbnailFolder_);
+    std::string png;
+    if (member) {
+      // A member has no URI a file manager knows: its thumbnail goes to Tarvik's own cache,
+      // named in the same way (the '!' escaped) and dated by its archive.
+      platform::ArchiveFileSystem archiveFiles(*fileSystem_, static_cast<std::size_t>(kLargestUserFile));
+      try {
+        png = ProvideThumbnail(archiveFiles, path, FileUriOf(AbsolutePathOf(path)), modifiedNs / 1'000'000'000,
+                               job.size, memberThumbnailFolder_);
+      } catch (const platform::ReadError&) {
+        // The disk under the archive failed: no thumbnail.
+      }
+    } else {
+      png = ProvideThumbnail(*fileSystem_, path, FileUriOf(AbsolutePathOf(path)), modifiedNs / 1'000'000'000,
+                             job.size, thumbnailFolder_);
+    }
     {
       const std::lock_guard lock(mutex_);
       --progress_.thumbnailsWaiting;
@@ -488,10 +660,12 @@ class CollectionIndex::Work {
         case Kind::FileAdded:
         case Kind::FileChanged:
           if (IsCollectionFileName(platform::FileNameOf(change.path))) Reexamine(change.path);
+          else if (platform::IsArchiveName(platform::FileNameOf(change.path))) RereadArchive(change.path);
           break;
         case Kind::FileRemoved: {
           const std::lock_guard lock(mutex_);
           if (const auto known = idOfPath_.find(change.path); known != idOfPath_.end()) RemoveLocked(known->second);
+          ForgetArchiveLocked(change.path);
           break;
         }
         case Kind::FileRenamed:
@@ -506,6 +680,10 @@ class CollectionIndex::Work {
           for (const auto& [id, entry] : entries_)
             if (IsBelow(entry.row.path, change.path)) gone.push_back(id);
           for (const RowId id : gone) RemoveLocked(id);
+          std::vector<std::string> goneArchives;
+          for (const auto& [path, archive] : archives_)
+            if (IsBelow(path, change.path)) goneArchives.push_back(path);
+          for (const std::string& path : goneArchives) ForgetArchiveLocked(path);
           break;
         }
         case Kind::Rescan:
@@ -537,7 +715,32 @@ class CollectionIndex::Work {
     jobsReady_.notify_one();
   }
 
+  /// An archive added or written: read again, whatever the cache says.
+  void RereadArchive(const std::string& path) {
+    const std::optional<platform::FileStatus> status = fileSystem_->StatusOf(path);
+    {
+      const std::lock_guard lock(mutex_);
+      if (!status) {
+        ForgetArchiveLocked(path);
+        return;
+      }
+      jobs_.push_back(ArchiveJob{path, *status});
+      ++pendingExaminations_;
+      progress_.finished = false;
+    }
+    jobsReady_.notify_one();
+  }
+
   void Rename(const std::string& from, const std::string& to) {
+    // An archive renamed is an archive gone and one added: its members' names change.
+    if (platform::IsArchiveName(platform::FileNameOf(from)) || platform::IsArchiveName(platform::FileNameOf(to))) {
+      {
+        const std::lock_guard lock(mutex_);
+        ForgetArchiveLocked(from);
+      }
+      if (platform::IsArchiveName(platform::FileNameOf(to))) RereadArchive(to);
+      if (!IsCollectionFileName(platform::FileNameOf(from)) && !IsCollectionFileName(platform::FileNameOf(to))) return;
+    }
     const bool wanted = IsCollectionFileName(platform::FileNameOf(to));
     {
       const std::lock_guard lock(mutex_);
@@ -594,6 +797,7 @@ class CollectionIndex::Work {
   platform::FileSystem* fileSystem_ = nullptr;
   std::string cachePath_;
   std::string thumbnailFolder_;
+  std::string memberThumbnailFolder_;
   unsigned threadCount_ = 1;
   std::unique_ptr<CollectionCache> cache_;
 
@@ -617,6 +821,10 @@ class CollectionIndex::Work {
   SamenessNumbering sameness_;
   std::unordered_set<RowId> unstored_;
   std::vector<std::string> removedPaths_;
+  /// The archives whose members' rows are current, with their status when read.
+  std::unordered_map<std::string, CachedArchive> archives_;
+  std::vector<CachedArchive> unstoredArchives_;
+  std::vector<std::string> removedArchives_;
 
   std::unordered_set<RowId> added_;
   std::vector<RowId> addedOrder_;

@@ -61,8 +61,9 @@ struct IndexOptions {
   /// Where the files are read and folders listed. nullptr: the real one, without share
   /// modes (the index reads in the background, never in the user's way).
   platform::FileSystem* fileSystem = nullptr;
-  /// The folder of the database file "collection.sqlite3". "": $XDG_CACHE_HOME/tarvik, or
-  /// ~/.cache/tarvik without that variable.
+  /// The folder of the database file "collection.sqlite3", and of the thumbnails of members
+  /// of archives (thumbnails/, used with or without the database). "":
+  /// $XDG_CACHE_HOME/tarvik, or ~/.cache/tarvik without that variable.
   std::string cacheFolder;
   bool useCache = true;
   /// The root of the freedesktop thumbnail cache. "": $XDG_CACHE_HOME/thumbnails, or
@@ -75,7 +76,10 @@ struct IndexOptions {
   std::unique_ptr<platform::FolderWatch> watch;
 };
 
-/// The index of every *.pud / *.sav file (any case) below one folder: walks the folders
+/// The index of every *.pud / *.sav file (any case) below one folder, and of every such
+/// member of its zip, 7z and tar archives ("ARCHIVE!/member", read in memory as tarvik-info
+/// -r reads them; an archive that cannot be read to its end is a message, a member that
+/// cannot be read a row that says why): walks the folders
 /// (following links, never around a loop; an unreadable folder is a message, not an end),
 /// examines the files on every core through the examination service, keeps the rows in
 /// an SQLite cache so a second opening reads only the files that changed, finds the
@@ -125,7 +129,9 @@ class CollectionIndex {
   std::vector<CollectionRow> Rows() const;
 
   /// Asks for the thumbnail of a row: one found valid in the shared cache is taken as it
-  /// is, else it is drawn (on a thread of the index) and written there. The answer comes
+  /// is, else it is drawn (on a thread of the index) and written there. A member of an
+  /// archive, which no file manager can name, has its thumbnails in the index's own cache
+  /// folder instead. The answer comes
   /// in IndexChanges::thumbnails. Rows without a minimap answer "" at once.
   void RequestThumbnail(RowId id, ThumbnailSize size);
 

@@ -18,9 +18,14 @@ struct CollectionRow {
   RowId id = 0;
 
   // Where it is.
-  std::string path;         ///< the full path as raw bytes (open it with exactly these)
-  std::string displayName;  ///< the file name as UTF-8; bytes that are no UTF-8 shown as U+FFFD
+  std::string path;         ///< the full path as raw bytes (open it with exactly these); a member
+                            ///< of an archive is "ARCHIVE!/path/in/archive.pud", as tarvik-info names it
+  std::string displayName;  ///< the file name as UTF-8; bytes that are no UTF-8 shown as U+FFFD; a
+                            ///< member's is the archive's file name, "!/" and the member's name
   std::string folder;       ///< UTF-8 as displayName: the folder relative to the root, "" at the root
+                            ///< (a member's: its archive's folder)
+  /// For a member of an archive, the archive's path (raw bytes); "" for a file of its own.
+  std::string archive;
 
   // What the reader said; the same values `tarvik-info --json` prints for the file.
   std::optional<TReadResult> verdict;  ///< absent when a read error ended the reading
@@ -38,10 +43,13 @@ struct CollectionRow {
   int goldMines = 0;
   std::int64_t goldTotal = 0;
 
-  // The file as the file system saw it when it was read.
+  // The file as the file system saw it when it was read. A member has its own size, and its
+  // archive's time and inode (the archive's status keys its members in the cache).
   std::int64_t fileSize = 0;
   std::int64_t modifiedNs = 0;  ///< last modification, nanoseconds since 1970 (UTC)
   std::uint64_t inode = 0;
+
+  bool InArchive() const { return !archive.empty(); }
 
   /// Sameness: the group of this file at each level, 0 when no other file of the collection
   /// shares it. Ids are stable while the index lives and never shared between levels.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/archive_reading.h"
 #include "platform/native_path.h"
 
 namespace tarvik::collection {
@@ -42,6 +43,8 @@ class Walker {
         Walk(path);
       else if (entry.Kind == platform::EntryKind::File && IsCollectionFileName(entry.Name))
         listener_.onFile(path);
+      else if (entry.Kind == platform::EntryKind::File && listener_.onArchive && platform::IsArchiveName(entry.Name))
+        listener_.onArchive(path);
     }
     ancestors_.pop_back();
   }

@@ -15,12 +15,15 @@ bool IsCollectionFileName(std::string_view name);
 /// What the walk reports, on the walking thread.
 struct WalkListener {
   std::function<void(const std::string& path)> onFile;
+  /// A zip, 7z or tar archive (platform::IsArchiveName), whose members are maps too; not
+  /// reported when not set.
+  std::function<void(const std::string& path)> onArchive;
   /// A folder that could not be read, with the system's text.
   std::function<void(const std::string& folder, const std::string& whyNot)> onUnreadableFolder;
 };
 
 /// Walks `root` and every folder below it through `fileSystem`, reporting the *.pud and
-/// *.sav files (any case). Entries are taken in byte order of their names; links are
+/// *.sav files (any case), and the archives when asked. Entries are taken in byte order of their names; links are
 /// followed except to a folder that is being walked already (a loop), told by its device
 /// and inode, or by its path where the file system cannot tell them. Names are kept as
 /// the bytes they are. Stops soon after `cancelled` becomes true.

@@ -4,6 +4,7 @@
 
 #include "core/info_text.h"
 #include "core/windows1252.h"
+#include "platform/archive_reading.h"
 #include "platform/native_path.h"
 
 namespace tarvik::collection {
@@ -55,8 +56,14 @@ std::string DisplayTextOf(std::string_view bytes) {
 
 void SetRowPath(CollectionRow& row, const std::string& path, const std::string& root) {
   row.path = path;
-  row.displayName = DisplayTextOf(platform::FileNameOf(path));
-  std::string folder = platform::DirectoryOf(path);
+  // A member is named as tarvik-info names it, from its archive on: "maps.zip!/war/forest.pud",
+  // in the archive's folder.
+  const bool member = row.InArchive() && path.size() > row.archive.size() &&
+                      path.starts_with(row.archive) && path.compare(row.archive.size(), platform::kMemberSeparator.size(),
+                                                                    platform::kMemberSeparator) == 0;
+  const std::string& located = member ? row.archive : path;
+  row.displayName = DisplayTextOf(platform::FileNameOf(located) + (member ? path.substr(row.archive.size()) : ""));
+  std::string folder = platform::DirectoryOf(located);
   const std::string rootPrefix = platform::WithTrailingSeparator(root);
   const std::string folderWithSeparator = platform::WithTrailingSeparator(folder);
   if (folderWithSeparator.starts_with(rootPrefix))

@@ -126,6 +126,14 @@ TEST(CollectionCache, ADamagedDatabaseIsNeverACrashAndLosesNoRow) {
       }
     };
   };
+  const auto change = [](const char* sql) {
+    return [sql](const std::string& path) {
+      sqlite3* database = nullptr;
+      sqlite3_open(path.c_str(), &database);
+      ASSERT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+      sqlite3_close(database);
+    };
+  };
   const Damage damages[] = {
       {"the magic text", flip(0, 4), true},
       {"the page size", flip(16, 2), true},
@@ -137,12 +145,13 @@ TEST(CollectionCache, ADamagedDatabaseIsNeverACrashAndLosesNoRow) {
       {"cut in half", [&](const std::string& path) { fs::resize_file(path, size / 2); }, false},
       {"emptied", [&](const std::string& path) { fs::resize_file(path, 0); }, false},
       {"a text file", [](const std::string& path) { std::ofstream(path) << "not a database\n"; }, true},
-      {"the table dropped", [](const std::string& path) {
-         sqlite3* database = nullptr;
-         sqlite3_open(path.c_str(), &database);
-         sqlite3_exec(database, "DROP TABLE files", nullptr, nullptr, nullptr);
-         sqlite3_close(database);
-       }, true},
+      {"the table dropped", change("DROP TABLE files"), true},
+      // A schema of someone else's making is not trusted, even with the tables in it.
+      {"a trigger added", change("CREATE TRIGGER t AFTER INSERT ON files BEGIN DELETE FROM files; END"), true},
+      {"an index on an expression", change("CREATE INDEX i ON files(length(path) / 0)"), true},
+      {"the table a view", change("DROP TABLE files; CREATE VIEW files AS SELECT * FROM archives"), true},
+      {"the version gone, other tables made",
+       change("PRAGMA user_version = 0; DROP TABLE files; DROP TABLE archives; CREATE TABLE other (x)"), true},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);

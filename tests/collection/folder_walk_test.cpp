@@ -29,6 +29,25 @@ WalkResult Walk(platform::FileSystem& fileSystem, const std::string& root) {
   return result;
 }
 
+TEST(FolderWalk, ReportsArchivesOnlyWhenAskedAndWalksAFolderWithAnArchivesName) {
+  platform::MemoryFileSystem fileSystem;
+  for (const char* path : {"/m/a.zip", "/m/B.7Z", "/m/c.tar.gz", "/m/d.tgz", "/m/e.tar.zst", "/m/f.rar", "/m/g.gz",
+                           "/m/zip", "/m/sub/h.TAR.XZ", "/m/pack.zip/i.pud", "/m/pack.zip/j.zip"})
+    fileSystem.AddFile(path);
+  std::vector<std::string> files, archives;
+  WalkListener listener;
+  listener.onFile = [&](const std::string& path) { files.push_back(path); };
+  std::atomic<bool> cancelled{false};
+  WalkFolder(fileSystem, "/m", listener, cancelled);
+  EXPECT_EQ(files, std::vector<std::string>{"/m/pack.zip/i.pud"}) << "without onArchive, archives are not met";
+  files.clear();
+  listener.onArchive = [&](const std::string& path) { archives.push_back(path); };
+  WalkFolder(fileSystem, "/m", listener, cancelled);
+  EXPECT_EQ(files, std::vector<std::string>{"/m/pack.zip/i.pud"});
+  EXPECT_EQ(archives, (std::vector<std::string>{"/m/B.7Z", "/m/a.zip", "/m/c.tar.gz", "/m/d.tgz", "/m/e.tar.zst",
+                                                "/m/pack.zip/j.zip", "/m/sub/h.TAR.XZ"}));
+}
+
 TEST(FolderWalk, FindsMapsAndSavesOfAnyCaseAndKeepsNamesAsBytes) {
   platform::MemoryFileSystem fileSystem;
   for (const char* path : {"/m/a.pud", "/m/B.PUD", "/m/c.Sav", "/m/d.txt", "/m/e.pud.bak", "/m/pud",

@@ -300,20 +300,29 @@ Qt::ItemFlags CollectionModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
-QStringList CollectionModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+QStringList CollectionModel::mimeTypes() const {
+  return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
+}
 
 // File URIs made from the raw bytes of each path, so that names that are no UTF-8 arrive
-// as they are on disk.
+// as they are on disk. Members of archives are no files a file manager could take: they
+// go along as the text of their paths only.
 QMimeData* CollectionModel::mimeData(const QModelIndexList& indexes) const {
   QList<QUrl> urls;
+  QStringList members;
   QList<int> seen;
   for (const QModelIndex& index : indexes) {
     if (!index.isValid() || seen.contains(index.row())) continue;
     seen << index.row();
-    urls << QUrl::fromEncoded(QByteArray::fromStdString(collection::FileUriOf(row(index.row()).row.path)));
+    const collection::CollectionRow& shown = row(index.row()).row;
+    if (shown.InArchive())
+      members << QFile::decodeName(QByteArray::fromStdString(shown.path));
+    else
+      urls << QUrl::fromEncoded(QByteArray::fromStdString(collection::FileUriOf(shown.path)));
   }
   auto* data = new QMimeData;
-  data->setUrls(urls);
+  if (!urls.isEmpty()) data->setUrls(urls);
+  if (!members.isEmpty()) data->setText(members.join(QLatin1Char('\n')));
   return data;
 }
 

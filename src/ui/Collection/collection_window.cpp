@@ -27,6 +27,8 @@
 
 #include <algorithm>
 
+#include "platform/archive_reading.h"
+#include "platform/native_path.h"
 #include "ui/Collection/collection_model.h"
 #include "ui/Collection/comparison_window.h"
 #include "ui/Collection/minimap_delegates.h"
@@ -325,14 +327,15 @@ void CollectionWindow::MakeActions() {
   }
   connect(openAction_, &QAction::triggered, this, &CollectionWindow::OpenCurrent);
   connect(showInFolderAction_, &QAction::triggered, this, [this] {
-    const std::string path = currentPath();
-    if (path.empty()) return;
+    const collection::CollectionRow* row = currentRow();
+    if (!row) return;
+    // A member shows as its archive: that is what the file manager has.
+    const std::string& path = row->InArchive() ? row->archive : row->path;
     if (hooks_.showInFolder) hooks_.showInFolder(path);
     else ShowInFolder(path, this);
   });
   connect(copyPathAction_, &QAction::triggered, this, [this] {
-    const std::string path = currentPath();
-    if (!path.empty()) CopyPathToClipboard(path);
+    if (const collection::CollectionRow* row = currentRow()) CopyPathToClipboard(row->path, !row->InArchive());
   });
   const auto shortcut = [this](const QKeySequence& keys, auto&& then) {
     auto* action = new QAction(this);
@@ -446,6 +449,12 @@ ComparisonWindow* CollectionWindow::compareSelected() {
   return window;
 }
 
+const collection::CollectionRow* CollectionWindow::currentRow() const {
+  const QModelIndex current = selection_->currentIndex();
+  if (!current.isValid()) return nullptr;
+  return &model_->row(filterModel_->mapToSource(current).row()).row;
+}
+
 void CollectionWindow::showGrid(bool grid) {
   (grid ? gridButton_ : tableButton_)->setChecked(true);
   QAbstractItemView* view = grid ? static_cast<QAbstractItemView*>(grid_) : table_;
@@ -495,8 +504,18 @@ void CollectionWindow::setFilter(const CollectionFilter& filter) {
 }
 
 void CollectionWindow::OpenCurrent() {
-  const std::string path = currentPath();
-  if (path.empty() || !hooks_.openInBrowser) return;
+  const collection::CollectionRow* row = currentRow();
+  if (!row) return;
+  const std::string path = row->path;
+  if (row->InArchive()) {
+    // The browser reads the files of a folder; a member lives inside a file.
+    message_->setText(QStringLiteral("%1 is inside the archive %2: the browser opens only files of their own "
+                                     "(Show in Folder shows the archive)")
+                          .arg(Shown(path.substr(row->archive.size() + platform::kMemberSeparator.size())),
+                               Shown(platform::FileNameOf(row->archive))));
+    return;
+  }
+  if (!hooks_.openInBrowser) return;
   if (!fileSystem_.FileExists(path)) {
     message_->setText(QStringLiteral("%1 is no longer there").arg(Shown(path)));
     return;

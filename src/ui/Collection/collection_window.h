@@ -48,7 +48,8 @@ struct CollectionHooks {
 /// a click or a grid of minimaps, with a find bar that filters as one types. It shows what
 /// its index finds, as the index finds it, and never changes a file: Enter opens the file
 /// in the browser window; "Show in Folder", copying the path and dragging rows out hand it
-/// to others.
+/// to others. A member of an archive is no file the browser can open: Enter says so in the
+/// status bar, "Show in Folder" shows its archive and its path copies as text.
 class CollectionWindow : public QMainWindow {
   Q_OBJECT
 
@@ -80,6 +81,8 @@ class CollectionWindow : public QMainWindow {
   /// Opens a comparison window of the two selected files, first the one shown higher;
   /// nullptr unless exactly two rows are selected.
   ComparisonWindow* compareSelected();
+  /// The row the selection is on, nullptr when none.
+  const collection::CollectionRow* currentRow() const;
   /// Selects the row of `id` when it is shown; false when it is not.
   bool selectRow(collection::RowId id);
   /// Shows the table (false) or the grid (true).

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/read_listener.h"
+#include "core/user_file_reader.h"
 #include "examine/examination.h"
 #include "platform/native_path.h"
 #include "ui/controls/qt_conversions.h"
@@ -100,7 +101,8 @@ void ShowInBox(QLabel& box, const QImage& image, const QString& name, const QStr
 
 ComparisonWindow::ComparisonWindow(std::string first, std::string second, platform::FileSystem& fileSystem,
                                    QWidget* parent)
-    : QWidget(parent, Qt::Window), paths_{std::move(first), std::move(second)}, fileSystem_(fileSystem) {
+    : QWidget(parent, Qt::Window), paths_{std::move(first), std::move(second)},
+      fileSystem_(fileSystem, static_cast<std::size_t>(kLargestUserFile)) {
   setObjectName(QStringLiteral("ComparisonWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
@@ -182,6 +184,7 @@ void ComparisonWindow::Compare() {
     if (!comparison_.files[which].problem) examination = examine::Examine(paths_[which], fileSystem_);
     ShowFile(which, examination);
   }
+  fileSystem_.CloseArchive();  // others may write the archive again
   ShowPicture();
   ShowDifferences();
 }

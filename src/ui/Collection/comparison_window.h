@@ -7,6 +7,7 @@
 
 #include "examine/comparison_text.h"
 #include "examine/map_comparison.h"
+#include "platform/archive_file_system.h"
 #include "platform/file_system.h"
 
 class QLabel;
@@ -60,7 +61,8 @@ class ComparisonWindow : public QWidget {
   void ShowDifferences();
 
   std::array<std::string, 2> paths_;
-  platform::FileSystem& fileSystem_;
+  /// The window's file system, through which members of archives are read as well.
+  platform::ArchiveFileSystem fileSystem_;
   examine::MapComparison comparison_;
   examine::ComparisonText words_;
   std::array<QLabel*, 2> captions_{};

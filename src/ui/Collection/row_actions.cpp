@@ -34,10 +34,10 @@ void ShowInFolder(const std::string& path, QObject* context) {
   });
 }
 
-void CopyPathToClipboard(const std::string& path) {
+void CopyPathToClipboard(const std::string& path, bool isFile) {
   auto* data = new QMimeData;
+  if (isFile) data->setUrls({QUrl::fromEncoded(QByteArray::fromStdString(collection::FileUriOf(path)))});
   data->setText(QFile::decodeName(QByteArray::fromStdString(path)));
-  data->setUrls({QUrl::fromEncoded(QByteArray::fromStdString(collection::FileUriOf(path)))});
   QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -13,7 +13,8 @@ namespace tarvik::ui {
 /// associates with folders. `context` ends the wait when it goes.
 void ShowInFolder(const std::string& path, QObject* context);
 
-/// Puts `path` on the clipboard as text (and as a file URI for file managers).
-void CopyPathToClipboard(const std::string& path);
+/// Puts `path` on the clipboard as text, and as a file URI for file managers when it names
+/// a file of its own (`isFile`; a member of an archive has no URI they could open).
+void CopyPathToClipboard(const std::string& path, bool isFile = true);
 
 }  // namespace tarvik::ui

@@ -1,13 +1,16 @@
 // The collection window over an index of the in-memory file system: the rows as the index
 // reads them, the count, the filter typed, the selection kept on its file across sort,
 // filter and view, Enter handing the file to the browser, the filters kept between runs,
-// a file added while the window is open; Compare on two selected rows, by mouse and by
-// keyboard alone.
+// a file added while the window is open, a map inside an archive; Compare on two selected
+// rows, by mouse and by keyboard alone.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -23,6 +26,7 @@
 #include "collection/collection_index.h"
 #include "platform/memory_file_system.h"
 #include "platform/memory_folder_watch.h"
+#include "samples/archive_builder.h"
 #include "samples/map_builder.h"
 #include "ui/Collection/collection_model.h"
 #include "ui/Collection/collection_window.h"
@@ -56,10 +60,12 @@ class CollectionWindowTest : public ::testing::Test {
     options.watch = std::move(watch);
     options.fileSystem = &files_;
     options.useCache = false;
+    options.cacheFolder = scratch_.File("tarvik");  // the thumbnails of members of archives
     options.thumbnailFolder = scratch_.File("thumbnails");
     options.threads = 2;
     CollectionHooks hooks;
     hooks.openInBrowser = [this](const std::string& path) { opened_.push_back(path); };
+    hooks.showInFolder = [this](const std::string& path) { shown_.push_back(path); };
     hooks.settingsFile = QString::fromStdString(scratch_.File("collection.conf"));
     auto window = std::make_unique<CollectionWindow>(
         std::make_unique<collection::CollectionIndex>("/maps", std::move(options)), files_, hooks);
@@ -92,6 +98,7 @@ class CollectionWindowTest : public ::testing::Test {
   platform::MemoryFileSystem files_;
   test::TempDir scratch_;
   std::vector<std::string> opened_;
+  std::vector<std::string> shown_;
 };
 
 TEST_F(CollectionWindowTest, ShowsEveryMapBelowTheFolderAndCountsThem) {
@@ -204,6 +211,41 @@ TEST_F(CollectionWindowTest, FollowsTheFolderAsFilesComeAndGoAndKeepsTheSelectio
   ASSERT_TRUE(announce.Announce({{platform::FolderChange::Kind::FileRemoved, "/maps/Alpha.pud", ""}}));
   EXPECT_TRUE(WaitForCount(*window, "5 of 5 maps")) << window->countLabel().text().toStdString();
   EXPECT_EQ(CurrentName(*window), "beta.pud");
+}
+
+TEST_F(CollectionWindowTest, AMapInsideAnArchiveIsShownAndHandedOnAsItsArchive) {
+  files_.AddFile("/maps/more/pack.zip",
+                 samples::BuildArchive(samples::ArchiveFormat::ZipDeflated,
+                                       {samples::FileEntry("war/Epsilon.pud", Scenario(0x54, "Fifth", 2))}));
+  auto window = Open();
+  ASSERT_TRUE(WaitForCount(*window, "6 of 6 maps")) << window->countLabel().text().toStdString();
+  QTest::keyClicks(&window->findField(), "pack.zip");  // the archive's name is part of the row's
+  ASSERT_EQ(window->countLabel().text(), "1 of 6 maps");
+  window->table().setFocus();
+  QTest::keyClick(&window->table(), Qt::Key_Home);
+  ASSERT_EQ(CurrentName(*window), "pack.zip!/war/Epsilon.pud");
+  const QModelIndex current = window->table().currentIndex();
+  EXPECT_EQ(current.siblingAtColumn(static_cast<int>(CollectionColumn::Folder)).data().toString(), "more");
+  EXPECT_TRUE(current.siblingAtColumn(static_cast<int>(CollectionColumn::Verdict)).data().toString().startsWith("Valid"));
+
+  // Enter: the browser reads files of their own only, and the status bar says so.
+  QTest::keyClick(&window->table(), Qt::Key_Return);
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(window->messageLabel().text().contains("inside the archive pack.zip"))
+      << window->messageLabel().text().toStdString();
+
+  QTest::keyClick(&window->table(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(shown_, std::vector<std::string>{"/maps/more/pack.zip"});
+
+  QTest::keyClick(&window->table(), Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), "/maps/more/pack.zip!/war/Epsilon.pud");
+  EXPECT_FALSE(copied->hasUrls()) << "no file URI a file manager could not open";
+
+  std::unique_ptr<QMimeData> dragged(window->shownRows().mimeData({current}));
+  EXPECT_FALSE(dragged->hasUrls());
+  EXPECT_EQ(dragged->text(), "/maps/more/pack.zip!/war/Epsilon.pud");
 }
 
 TEST_F(CollectionWindowTest, AnUnreadableFolderIsSaidInTheStatusBarAndTheRestShown) {

@@ -2,11 +2,12 @@
 //     collection_screenshots <folder> <real maps folder>
 // writes collection_table.png (the table sorted by players), collection_grid.png (the grid
 // of minimaps), collection_filters.png (a search and the duplicate filter applied, the
-// table scrolled to its last columns) and collection_compare.png (the comparison window of
-// two maps of one name) into the folder.
-// The maps are copied into /tmp/tarvik-collection (with a renamed copy and a damaged
-// one, so that the duplicates and the verdicts show), the cache and the thumbnails go
-// there too. Runs on Qt's offscreen platform unless another is asked for.
+// table scrolled to its last columns), collection_compare.png (the comparison window of two
+// maps of one name) and collection_archives.png (the maps inside two zips, Enter pressed on
+// one) into the folder.
+// The maps are copied into /tmp/tarvik-collection (with a renamed copy, a damaged one and
+// two zips, so that the duplicates, the verdicts and the archives show), the cache and the
+// thumbnails go there too. Runs on Qt's offscreen platform unless another is asked for.
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -18,9 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "collection/collection_index.h"
+#include "samples/archive_builder.h"
 #include "ui/Collection/collection_model.h"
 #include "ui/Collection/collection_window.h"
 #include "ui/Collection/comparison_window.h"
@@ -53,6 +56,25 @@ void MakeLibrary(const fs::path& realdata, const fs::path& library) {
   std::ifstream whole(realdata / "wargus" / "(2)no-mans-land.pud", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(whole)), {});
   std::ofstream(library / "copies" / "no-mans-land cut.pud", std::ios::binary) << bytes.substr(0, 3000);
+  const auto member = [&](const char* name, const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string read((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::byte> contents(read.size());
+    std::memcpy(contents.data(), read.data(), read.size());
+    return tarvik::samples::FileEntry(name, std::move(contents));
+  };
+  const auto write = [](const fs::path& path, const std::vector<std::byte>& archive) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
+                                                static_cast<std::streamsize>(archive.size()));
+  };
+  fs::create_directories(library / "downloads");
+  write(library / "downloads" / "campaign.zip",
+        tarvik::samples::BuildArchive(tarvik::samples::ArchiveFormat::ZipDeflated,
+                                      {member("campaign/1 no-mans-land.pud", realdata / "wargus" / "(2)no-mans-land.pud"),
+                                       member("campaign/2 holy forest.pud", realdata / "wargus" / "(4)holy-forest.pud")}));
+  write(library / "downloads" / "locked.zip",
+        tarvik::samples::BuildArchive(tarvik::samples::ArchiveFormat::ZipDeflated,
+                                      {member("secret.pud", realdata / "wargus" / "(4)criss_cross.pud")}, "password"));
 }
 
 // Waits until the index has read every file and the pictures in view are loaded.
@@ -137,6 +159,19 @@ int main(int argc, char* argv[]) {
     if (comparison == nullptr) return 1;
     if (!QTest::qWaitForWindowExposed(comparison)) return 1;
     saved = Save(*comparison, out, "collection_compare.png") && saved;
+    comparison->close();
+
+    filter = {};
+    filter.text = QStringLiteral(".zip!");
+    window.setFilter(filter);
+    window.resize(1180, 300);
+    window.table().horizontalScrollBar()->setValue(0);
+    window.table().sortByColumn(static_cast<int>(tarvik::ui::CollectionColumn::Name), Qt::AscendingOrder);
+    window.table().setFocus();
+    window.table().selectRow(0);
+    QTest::keyClick(&window.table(), Qt::Key_Return);
+    WaitForIndex(window);
+    saved = Save(window, out, "collection_archives.png") && saved;
   }
   fs::remove_all(scratch);
   return saved ? 0 : 1;
