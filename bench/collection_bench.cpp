@@ -6,8 +6,11 @@
 //   Floor                    the floor reader over every file, one core
 //   FirstOpeningRows         no cache: every row shown, examined on every core
 //   FirstOpening             no cache: every row, its sameness groups, the cache written
-//   FirstOpeningThumbnails   no cache, no thumbnails: every row and every 128-pixel
-//                            thumbnail of the grid drawn and written
+//   FirstOpeningThumbnails   no cache, no thumbnails, every 128-pixel thumbnail of the grid
+//                            asked for at the start: every row shown and every thumbnail
+//                            drawn and written (the sameness digests may still be under way)
+//   ThumbnailsAfterOpening   no cache, no thumbnails: every row, its groups and the cache,
+//                            and only then every thumbnail asked for, drawn and written
 //   SecondOpening            the cache of a first opening: every row and the 40
 //                            thumbnails of a screenful of the grid shown
 //   RowsMemory               the resident memory that 10,000 rows add (index and the
@@ -170,6 +173,32 @@ void BM_FirstOpeningThumbnails(benchmark::State& state) {
     state.PauseTiming();
     ForgetCache(true);
     state.ResumeTiming();
+    auto index = std::make_unique<collection::CollectionIndex>(LibraryFolder().string(), Options());
+    index->Start();
+    index->RequestAllThumbnails(collection::ThumbnailSize::Normal);
+    std::size_t rows = 0, minimaps = 0, thumbnails = 0;
+    for (;;) {
+      collection::IndexChanges changes = index->TakeChanges();
+      rows += changes.added.size();
+      for (const collection::CollectionRow& row : changes.added) minimaps += row.HasMinimap();
+      for (const collection::ReadyThumbnail& thumbnail : changes.thumbnails) thumbnails += !thumbnail.pngPath.empty();
+      const collection::IndexProgress& progress = changes.progress;
+      if (!progress.walking && progress.examined == progress.found && progress.thumbnailsWaiting == 0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (rows != LibraryFiles().size() || thumbnails != minimaps || minimaps == 0)
+      state.SkipWithError("rows or thumbnails missing");
+    state.PauseTiming();
+    index.reset();  // the digests of sameness, no longer timed
+    state.ResumeTiming();
+  }
+}
+
+void BM_ThumbnailsAfterOpening(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetCache(true);
+    state.ResumeTiming();
     collection::CollectionIndex index(LibraryFolder().string(), Options());
     index.Start();
     TakeAll(index);
@@ -248,7 +277,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FirstOpeningRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FirstOpeningThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FirstOpeningThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ThumbnailsAfterOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SecondOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RowsMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -1,6 +1,7 @@
 #include "collection/collection_index.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -157,6 +158,8 @@ class CollectionIndex::Work {
 
   void RequestAllThumbnails(ThumbnailSize size) {
     const std::lock_guard lock(mutex_);
+    // Rows still to be read draw theirs from the same reading (Examine).
+    everyThumbnail_[static_cast<std::size_t>(size)] = true;
     for (const auto& [id, entry] : entries_)
       if (entry.row.HasMinimap()) {
         jobs_.push_back(ThumbnailJob{id, size});
@@ -307,10 +310,34 @@ class CollectionIndex::Work {
   }
 
   void Examine(const ExamineJob& job) {
+    // Where every thumbnail is wanted, the reading of the row draws them too, unless the
+    // shared cache has them already.
+    std::vector<ThumbnailSize> thumbnailSizes;
+    {
+      const std::lock_guard lock(mutex_);
+      for (const ThumbnailSize size : {ThumbnailSize::Normal, ThumbnailSize::Large})
+        if (everyThumbnail_[static_cast<std::size_t>(size)]) thumbnailSizes.push_back(size);
+    }
+    const std::string fileUri = thumbnailSizes.empty() ? std::string() : FileUriOf(AbsolutePathOf(job.path));
+    const std::int64_t modifiedSeconds = job.status.modifiedNs / 1'000'000'000;
+    std::vector<ReadyThumbnail> current;
+    std::erase_if(thumbnailSizes, [&](ThumbnailSize size) {
+      const std::string pngPath = ThumbnailPathOf(thumbnailFolder_, fileUri, size);
+      if (!IsCurrentThumbnail(pngPath, fileUri, modifiedSeconds)) return false;
+      current.push_back({0, size, pngPath});
+      return true;
+    });
     // The row first, without the digests: hashing every byte takes longer than the reading,
     // and the window shows the row without them. IdentifyJob follows.
     examine::Examination examination =
-        examine::Examine(job.path, *fileSystem_, {}, examine::Drawing::CountsOnly, examine::Identify::No);
+        examine::Examine(job.path, *fileSystem_, {},
+                         thumbnailSizes.empty() ? examine::Drawing::CountsOnly : examine::Drawing::Pictures,
+                         examine::Identify::No);
+    std::vector<ReadyThumbnail> drawn = std::move(current);
+    if (examination.Valid())
+      for (const ThumbnailSize size : thumbnailSizes)
+        drawn.push_back(
+            {0, size, WriteThumbnail(examination.pictures->Combined, fileUri, modifiedSeconds, size, thumbnailFolder_)});
     CollectionRow row = RowOfExamination(examination, root_);
     // Only Warcraft II files hold a map; foreign files are never grouped, as in tarvik-info.
     const bool identify = !examination.readError && examination.result && IsWarcraftVerdict(*examination.result);
@@ -325,7 +352,13 @@ class CollectionIndex::Work {
         if (const auto known = idOfPath_.find(job.path); known != idOfPath_.end()) RemoveLocked(known->second);
       } else {
         const std::string path = row.path;
+        const bool hasMinimap = row.HasMinimap();
         const RowId id = PutLocked(std::move(row), std::nullopt);
+        if (hasMinimap)
+          for (ReadyThumbnail& thumbnail : drawn) {
+            thumbnail.id = id;
+            thumbnails_.push_back(std::move(thumbnail));
+          }
         if (identify) {
           identifyJobs_.push_back(IdentifyJob{id, path});
           ++pendingExaminations_;
@@ -354,6 +387,7 @@ class CollectionIndex::Work {
     const auto found = entries_.find(job.id);
     if (found != entries_.end() && found->second.row.path == job.path && identity) {
       found->second.identity = std::move(identity);
+      groupsStale_ = true;
       unstored_.insert(job.id);
     }
     --pendingExaminations_;
@@ -370,6 +404,7 @@ class CollectionIndex::Work {
       row.sameMapGroup = entry.row.sameMapGroup;
       row.sameTerrainGroup = entry.row.sameTerrainGroup;
       entry = Entry{std::move(row), std::move(identity)};
+      groupsStale_ = true;
       changed_.insert(known->second);
       unstored_.insert(known->second);
       return known->second;
@@ -378,6 +413,7 @@ class CollectionIndex::Work {
     row.id = id;
     idOfPath_[row.path] = id;
     entries_.emplace(id, Entry{std::move(row), std::move(identity)});
+    groupsStale_ = true;
     added_.insert(id);
     addedOrder_.push_back(id);
     unstored_.insert(id);
@@ -390,6 +426,7 @@ class CollectionIndex::Work {
     removedPaths_.push_back(found->second.row.path);
     idOfPath_.erase(found->second.row.path);
     entries_.erase(found);
+    groupsStale_ = true;
     unstored_.erase(id);
     if (added_.erase(id) == 0) removed_.insert(id);  // a row the window never saw needs no removal
     changed_.erase(id);
@@ -400,7 +437,8 @@ class CollectionIndex::Work {
   void CheckSettledLocked(std::unique_lock<std::mutex>& lock) {
     // Cancelled, the examinations under way still end before the rows are settled.
     if (pendingExaminations_ > 0 || !(walkDone_ || cancelled_)) return;
-    AssignSamenessLocked(true);
+    // A second opening that found every file unchanged has its groups from the cache.
+    if (groupsStale_) AssignSamenessLocked(true);
     progress_.walking = false;
     progress_.finished = true;
     StoreLocked(lock);
@@ -425,6 +463,7 @@ class CollectionIndex::Work {
       row.sameTerrainGroup = groups[i].terrain;
       if (reportChanges) changed_.insert(ids[i]);
     }
+    groupsStale_ = false;
   }
 
   /// Writes the rows read since the last store, outside the lock (the database may wait
@@ -610,6 +649,8 @@ class CollectionIndex::Work {
   bool walkDone_ = false;
   bool storing_ = false;
   std::int64_t pendingExaminations_ = 0;
+  bool groupsStale_ = false;  ///< an identity came, changed or went since the groups were numbered
+  std::array<bool, 2> everyThumbnail_{};  ///< by ThumbnailSize: RequestAllThumbnails was called
 
   std::unordered_map<RowId, Entry> entries_;
   std::unordered_map<std::string, RowId> idOfPath_;

@@ -19,11 +19,13 @@ struct FileClose {
 
 }  // namespace
 
-std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<PngText>& texts) {
+std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<PngText>& texts,
+                                         Compression compression) {
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context) return {};
   spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);  // as png_export.cpp
+  if (compression == Compression::Fast) spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
   spng_ihdr header{};
   header.width = static_cast<std::uint32_t>(image.Width());
   header.height = static_cast<std::uint32_t>(image.Height());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "minimap/image.h"
+#include "png/png_export.h"
 
 namespace tarvik::png {
 
@@ -13,8 +14,9 @@ namespace tarvik::png {
 using PngText = std::pair<std::string, std::string>;
 
 /// `image` as the bytes of an 8-bit RGB PNG with `texts` in tEXt chunks before the image
-/// data; empty when it cannot be encoded.
-std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<PngText>& texts);
+/// data; empty when it cannot be encoded. `compression` as for WritePng.
+std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<PngText>& texts,
+                                         Compression compression = Compression::Smallest);
 
 /// The tEXt chunks of the PNG file at `path` that come before its image data, as
 /// thumbnails keep them; no value when the file cannot be read or is no PNG.
