@@ -35,6 +35,46 @@ bool SameFileStatus(const CollectionRow& row, const platform::FileStatus& status
   return row.fileSize == status.size && row.modifiedNs == status.modifiedNs && row.inode == status.inode;
 }
 
+/// A file the walk met, with its status then; or, with `whyNot`, a folder it could not read.
+struct WalkedFile {
+  std::string path;
+  std::optional<platform::FileStatus> status;
+  std::string whyNot;
+};
+
+/// Hands what the lister finds to the thread that applies it, in the order found.
+class WalkQueue {
+ public:
+  void Push(WalkedFile file) {
+    {
+      const std::lock_guard lock(mutex_);
+      files_.push_back(std::move(file));
+    }
+    changed_.notify_one();
+  }
+  void Close() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_one();
+  }
+  /// Waits for files and takes all that wait; false when the lister is done and all taken.
+  bool Take(std::vector<WalkedFile>& files) {
+    files.clear();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return closed_ || !files_.empty(); });
+    files.swap(files_);
+    return !files.empty();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<WalkedFile> files_;
+  bool closed_ = false;
+};
+
 bool IsBelow(const std::string& path, const std::string& folder) {
   const std::string prefix = platform::WithTrailingSeparator(folder);
   return path.starts_with(prefix);
@@ -175,6 +215,7 @@ class CollectionIndex::Work {
   struct Entry {
     CollectionRow row;
     std::optional<MapIdentity> identity;
+    std::uint64_t walkMark = 0;  ///< the last walk that met the file
   };
   struct ExamineJob {
     std::string path;
@@ -194,8 +235,8 @@ class CollectionIndex::Work {
   // ---- the first opening, on the controller thread ----
 
   void FirstOpening() {
-    OpenCache();
-    // The watch starts before the walk, so that nothing changed during the walk is missed.
+    // The watch starts before the walk, so that nothing changed during the walk is missed;
+    // what it reports waits until the cached rows are in.
     bool watching = true;
     {
       const std::lock_guard lock(watchMutex_);
@@ -204,8 +245,17 @@ class CollectionIndex::Work {
           ApplyWatchedChanges(changes);
         });
     }
-    if (!watching) AddMessage("The folder is not watched: changes on disk show after the next opening.");
-    WalkAll(root_);
+    // The folders are listed while the cache loads: on a second opening the two take
+    // about as long.
+    WalkAll(root_, [&] {
+      OpenCache();
+      {
+        const std::lock_guard lock(mutex_);
+        cacheLoaded_ = true;
+      }
+      cacheLoadedChanged_.notify_all();
+      if (!watching) AddMessage("The folder is not watched: changes on disk show after the next opening.");
+    });
     {
       std::unique_lock lock(mutex_);
       progress_.walking = false;
@@ -247,33 +297,53 @@ class CollectionIndex::Work {
   }
 
   /// Walks `folder`, reusing every row whose file is unchanged and queueing the others.
-  /// Rows of the cache below it that the walk does not meet are removed at the end.
-  void WalkAll(const std::string& folder) {
-    std::unordered_set<std::string> met;
-    WalkListener listener;
-    listener.onFile = [&](const std::string& path) {
-      met.insert(path);
-      Found(path);
-    };
-    listener.onUnreadableFolder = [&](const std::string& unreadable, const std::string& whyNot) {
-      AddMessage("Cannot read the folder " + DisplayTextOf(unreadable) + ": " + DisplayTextOf(whyNot));
-    };
-    WalkFolder(*fileSystem_, folder, listener, cancelled_);
+  /// Rows below it that were there before and that the walk does not meet are removed at
+  /// the end. The folders are listed and the files' status taken on a thread of their
+  /// own, while `meanwhile` runs here; the rows follow in the order of the walk.
+  void WalkAll(const std::string& folder, const std::function<void()>& meanwhile = {}) {
+    WalkQueue queue;
+    std::thread lister([&] {
+      WalkListener listener;
+      listener.onFile = [&](const std::string& path) { queue.Push({path, fileSystem_->StatusOf(path), {}}); };
+      listener.onUnreadableFolder = [&](const std::string& unreadable, const std::string& whyNot) {
+        queue.Push({unreadable, std::nullopt, whyNot});
+      };
+      WalkFolder(*fileSystem_, folder, listener, cancelled_);
+      queue.Close();
+    });
+    if (meanwhile) meanwhile();
+    std::uint64_t walk = 0;
+    RowId firstNew = 0;  // rows from this id on came during the walk
+    {
+      const std::lock_guard lock(mutex_);
+      walk = ++walks_;
+      firstNew = nextId_;
+    }
+    std::vector<WalkedFile> batch;
+    while (queue.Take(batch))
+      for (const WalkedFile& file : batch) {
+        if (file.whyNot.empty())
+          Found(file.path, file.status, walk);
+        else
+          AddMessage("Cannot read the folder " + DisplayTextOf(file.path) + ": " + DisplayTextOf(file.whyNot));
+      }
+    lister.join();
     if (cancelled_) return;
     const std::lock_guard lock(mutex_);
+    const std::string prefix = platform::WithTrailingSeparator(folder);
     std::vector<RowId> gone;
     for (const auto& [id, entry] : entries_)
-      if (!met.contains(entry.row.path) && IsBelow(entry.row.path, folder)) gone.push_back(id);
+      if (entry.walkMark != walk && id < firstNew && entry.row.path.starts_with(prefix)) gone.push_back(id);
     for (const RowId id : gone) RemoveLocked(id);
   }
 
-  void Found(const std::string& path) {
-    const std::optional<platform::FileStatus> status = fileSystem_->StatusOf(path);
+  void Found(const std::string& path, const std::optional<platform::FileStatus>& status, std::uint64_t walk) {
     {
       const std::lock_guard lock(mutex_);
       ++progress_.found;
       if (const auto known = idOfPath_.find(path); known != idOfPath_.end()) {
-        const Entry& entry = entries_.at(known->second);
+        Entry& entry = entries_.at(known->second);
+        entry.walkMark = walk;
         if (status && SameFileStatus(entry.row, *status)) {
           ++progress_.examined;
           return;
@@ -403,7 +473,7 @@ class CollectionIndex::Work {
       row.sameBytesGroup = entry.row.sameBytesGroup;
       row.sameMapGroup = entry.row.sameMapGroup;
       row.sameTerrainGroup = entry.row.sameTerrainGroup;
-      entry = Entry{std::move(row), std::move(identity)};
+      entry = Entry{std::move(row), std::move(identity), entry.walkMark};
       groupsStale_ = true;
       changed_.insert(known->second);
       unstored_.insert(known->second);
@@ -521,6 +591,10 @@ class CollectionIndex::Work {
 
   void ApplyWatchedChanges(const std::vector<platform::FolderChange>& changes) {
     using Kind = platform::FolderChange::Kind;
+    {
+      std::unique_lock lock(mutex_);
+      cacheLoadedChanged_.wait(lock, [this] { return cacheLoaded_; });
+    }
     for (const platform::FolderChange& change : changes) {
       if (cancelled_) return;
       switch (change.kind) {
@@ -649,7 +723,10 @@ class CollectionIndex::Work {
   bool walkDone_ = false;
   bool storing_ = false;
   std::int64_t pendingExaminations_ = 0;
-  bool groupsStale_ = false;  ///< an identity came, changed or went since the groups were numbered
+  bool groupsStale_ = false;
+  bool cacheLoaded_ = false;  ///< the cached rows are in (or there are none); the watch may apply changes
+  std::condition_variable cacheLoadedChanged_;
+  std::uint64_t walks_ = 0;  ///< an identity came, changed or went since the groups were numbered
   std::array<bool, 2> everyThumbnail_{};  ///< by ThumbnailSize: RequestAllThumbnails was called
 
   std::unordered_map<RowId, Entry> entries_;
