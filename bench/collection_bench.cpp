@@ -16,7 +16,10 @@
 //   RowsMemory               the resident memory that 10,000 rows add (index and the
 //                            window's copy of the rows)
 //
-//   tarvik_collection_bench [--maps=N] [benchmark options...]
+//   tarvik_collection_bench [--maps=N] [--hard-links] [benchmark options...]
+// --hard-links makes every copy of a map a hard link to its first copy: a library of
+// 100,000 paths that the page cache holds whole on a machine whose memory would not hold
+// 13 GB of copies (the walk and the cache see 100,000 files all the same).
 // Before each timed opening the floor reader reads every file once more, untimed: the load
 // of a shared machine changes from second to second, so each opening is compared with the
 // floor of its own moment. At the end a table gives each opening's median ratio to the
@@ -46,10 +49,14 @@ namespace fs = std::filesystem;
 using namespace tarvik;
 
 int mapCount = 10000;
+bool hardLinks = false;
 constexpr int kFilesPerFolder = 100;
 constexpr int kScreenful = 40;
 
-fs::path LibraryFolder() { return fs::temp_directory_path() / ("tarvik-collection-bench-" + std::to_string(mapCount)); }
+fs::path LibraryFolder() {
+  return fs::temp_directory_path() /
+         ("tarvik-collection-bench-" + std::to_string(mapCount) + (hardLinks ? "-linked" : ""));
+}
 fs::path CacheFolder() { return fs::temp_directory_path() / "tarvik-collection-bench-cache"; }
 
 std::vector<std::string>& LibraryFiles() {
@@ -81,8 +88,11 @@ void MakeLibrary() {
     LibraryFiles().push_back(path.string());
     if (complete) continue;
     fs::create_directories(sub);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(source.bytes.data()), static_cast<std::streamsize>(source.bytes.size()));
+    if (hardLinks && static_cast<std::size_t>(i) >= sources.size())
+      fs::create_hard_link(LibraryFiles()[static_cast<std::size_t>(i) % sources.size()], path);
+    else
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(source.bytes.data()), static_cast<std::streamsize>(source.bytes.size()));
   }
   std::ofstream{done};
 }
@@ -380,6 +390,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--maps=", 7) == 0)
       mapCount = std::atoi(argv[i] + 7);
+    else if (std::strcmp(argv[i], "--hard-links") == 0)
+      hardLinks = true;
     else
       arguments.push_back(argv[i]);
   }
