@@ -116,12 +116,13 @@ std::string WriteThumbnail(const Image& minimap, const std::string& fileUri, std
   const int edge = EdgeOf(size);
   std::optional<Image> scaled;
   if (minimap.Width() != edge || minimap.Height() != edge) scaled = thumbnailer::ScaleNearest(minimap, edge);
-  // Thumbnails are written by the thousand on a first opening: the fast level of deflate
-  // on palette indices (a minimap has a few dozen colours), the same pixels in a third of
-  // the bytes to deflate.
+  // Thumbnails are written by the thousand on a first opening: the fast level of deflate,
+  // the same pixels in a few more bytes. RGB, not a palette, though a palette deflates
+  // faster: the window scales the decoded picture before it makes it RGB, and Qt's smooth
+  // scaling rounds an indexed picture otherwise than an RGB one.
   const std::vector<std::byte> png = png::EncodePngWithText(
       scaled ? *scaled : minimap, {{kUriKey, fileUri}, {kModifiedKey, std::to_string(modifiedSeconds)}},
-      png::Compression::Fast, png::PixelFormat::PaletteWhereFew);
+      png::Compression::Fast, png::PixelFormat::Rgb);
   if (png.empty()) return "";
   const std::string pngPath = ThumbnailPathOf(thumbnailFolder, fileUri, size);
   return WriteAtomically(pngPath, png) ? pngPath : "";

@@ -31,7 +31,8 @@ std::string WriteThumbnail(const Image& minimap, const std::string& fileUri, std
                            ThumbnailSize size, const std::string& thumbnailFolder);
 
 /// The thumbnail of the file at `path` (read through `fileSystem`; `fileUri` names it),
-/// taken from the cache when current, else drawn as tarvik-thumbnailer draws it and
+/// taken from the cache when current, else drawn as tarvik-thumbnailer draws it (the same
+/// pixels, as an RGB PNG at deflate's fast level) and
 /// written there atomically (a temporary file of mode 0600, then renamed), with the URI
 /// and modification time in its text chunks. "" for a file without a minimap or when the
 /// thumbnail cannot be written.
