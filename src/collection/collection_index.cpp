@@ -215,7 +215,6 @@ class CollectionIndex::Work {
   struct Entry {
     CollectionRow row;
     std::optional<MapIdentity> identity;
-    std::uint64_t walkMark = 0;  ///< the last walk that met the file
   };
   struct ExamineJob {
     std::string path;
@@ -312,18 +311,17 @@ class CollectionIndex::Work {
       queue.Close();
     });
     if (meanwhile) meanwhile();
-    std::uint64_t walk = 0;
     RowId firstNew = 0;  // rows from this id on came during the walk
     {
       const std::lock_guard lock(mutex_);
-      walk = ++walks_;
       firstNew = nextId_;
     }
+    std::unordered_set<RowId> met;  // the rows of earlier files that the walk met
     std::vector<WalkedFile> batch;
     while (queue.Take(batch))
       for (const WalkedFile& file : batch) {
         if (file.whyNot.empty())
-          Found(file.path, file.status, walk);
+          Found(file.path, file.status, met);
         else
           AddMessage("Cannot read the folder " + DisplayTextOf(file.path) + ": " + DisplayTextOf(file.whyNot));
       }
@@ -333,17 +331,18 @@ class CollectionIndex::Work {
     const std::string prefix = platform::WithTrailingSeparator(folder);
     std::vector<RowId> gone;
     for (const auto& [id, entry] : entries_)
-      if (entry.walkMark != walk && id < firstNew && entry.row.path.starts_with(prefix)) gone.push_back(id);
+      if (id < firstNew && !met.contains(id) && entry.row.path.starts_with(prefix)) gone.push_back(id);
     for (const RowId id : gone) RemoveLocked(id);
   }
 
-  void Found(const std::string& path, const std::optional<platform::FileStatus>& status, std::uint64_t walk) {
+  void Found(const std::string& path, const std::optional<platform::FileStatus>& status,
+             std::unordered_set<RowId>& met) {
     {
       const std::lock_guard lock(mutex_);
       ++progress_.found;
       if (const auto known = idOfPath_.find(path); known != idOfPath_.end()) {
-        Entry& entry = entries_.at(known->second);
-        entry.walkMark = walk;
+        const Entry& entry = entries_.at(known->second);
+        met.insert(known->second);
         if (status && SameFileStatus(entry.row, *status)) {
           ++progress_.examined;
           return;
@@ -473,7 +472,7 @@ class CollectionIndex::Work {
       row.sameBytesGroup = entry.row.sameBytesGroup;
       row.sameMapGroup = entry.row.sameMapGroup;
       row.sameTerrainGroup = entry.row.sameTerrainGroup;
-      entry = Entry{std::move(row), std::move(identity), entry.walkMark};
+      entry = Entry{std::move(row), std::move(identity)};
       groupsStale_ = true;
       changed_.insert(known->second);
       unstored_.insert(known->second);
@@ -723,10 +722,9 @@ class CollectionIndex::Work {
   bool walkDone_ = false;
   bool storing_ = false;
   std::int64_t pendingExaminations_ = 0;
-  bool groupsStale_ = false;
+  bool groupsStale_ = false;  ///< an identity came, changed or went since the groups were numbered
   bool cacheLoaded_ = false;  ///< the cached rows are in (or there are none); the watch may apply changes
   std::condition_variable cacheLoadedChanged_;
-  std::uint64_t walks_ = 0;  ///< an identity came, changed or went since the groups were numbered
   std::array<bool, 2> everyThumbnail_{};  ///< by ThumbnailSize: RequestAllThumbnails was called
 
   std::unordered_map<RowId, Entry> entries_;
