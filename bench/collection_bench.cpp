@@ -6,20 +6,30 @@
 //   Floor                    the floor reader over every file, one core
 //   FirstOpeningRows         no cache: every row shown, examined on every core
 //   FirstOpening             no cache: every row, its sameness groups, the cache written
-//   FirstOpeningThumbnails   no cache, no thumbnails: every row and every 128-pixel
-//                            thumbnail of the grid drawn and written
+//   FirstOpeningThumbnails   no cache, no thumbnails, every 128-pixel thumbnail of the grid
+//                            asked for at the start: every row shown and every thumbnail
+//                            drawn and written (the sameness digests may still be under way)
+//   ThumbnailsAfterOpening   no cache, no thumbnails: every row, its groups and the cache,
+//                            and only then every thumbnail asked for, drawn and written
 //   SecondOpening            the cache of a first opening: every row and the 40
 //                            thumbnails of a screenful of the grid shown
 //   RowsMemory               the resident memory that 10,000 rows add (index and the
 //                            window's copy of the rows)
 //
-//   tarvik_collection_bench [--maps=N] [benchmark options...]
-// At the end a table gives each opening's time as a ratio to Floor.
+//   tarvik_collection_bench [--maps=N] [--hard-links] [benchmark options...]
+// --hard-links makes every copy of a map a hard link to its first copy: a library of
+// 100,000 paths that the page cache holds whole on a machine whose memory would not hold
+// 13 GB of copies (the walk and the cache see 100,000 files all the same).
+// Before each timed opening the floor reader reads every file once more, untimed: the load
+// of a shared machine changes from second to second, so each opening is compared with the
+// floor of its own moment. At the end a table gives each opening's median ratio to the
+// floor over its iterations (and the ratio of its mean time to Floor's).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include "bench_maps.h"
@@ -38,10 +49,14 @@ namespace fs = std::filesystem;
 using namespace tarvik;
 
 int mapCount = 10000;
+bool hardLinks = false;
 constexpr int kFilesPerFolder = 100;
 constexpr int kScreenful = 40;
 
-fs::path LibraryFolder() { return fs::temp_directory_path() / ("tarvik-collection-bench-" + std::to_string(mapCount)); }
+fs::path LibraryFolder() {
+  return fs::temp_directory_path() /
+         ("tarvik-collection-bench-" + std::to_string(mapCount) + (hardLinks ? "-linked" : ""));
+}
 fs::path CacheFolder() { return fs::temp_directory_path() / "tarvik-collection-bench-cache"; }
 
 std::vector<std::string>& LibraryFiles() {
@@ -73,8 +88,11 @@ void MakeLibrary() {
     LibraryFiles().push_back(path.string());
     if (complete) continue;
     fs::create_directories(sub);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(source.bytes.data()), static_cast<std::streamsize>(source.bytes.size()));
+    if (hardLinks && static_cast<std::size_t>(i) >= sources.size())
+      fs::create_hard_link(LibraryFiles()[static_cast<std::size_t>(i) % sources.size()], path);
+    else
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(source.bytes.data()), static_cast<std::streamsize>(source.bytes.size()));
   }
   std::ofstream{done};
 }
@@ -122,21 +140,58 @@ void ForgetCache(bool thumbnailsToo) {
   if (thumbnailsToo) fs::remove_all(CacheFolder() / "thumbnails");
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Each timed opening as a ratio to a floor reading taken just before it.
+class FloorRatios {
+ public:
+  /// Reads the floor now; call with the timing paused.
+  void ReadFloor() {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(FloorRead(LibraryFiles()));
+    floorSeconds_ = SecondsSince(start);
+  }
+  void StartOpening() { start_ = std::chrono::steady_clock::now(); }
+  void StopOpening() { ratios_.push_back(SecondsSince(start_) / floorSeconds_); }
+  /// The median ratio as the counter "floor_ratio".
+  void Report(benchmark::State& state) {
+    if (ratios_.empty()) return;
+    std::sort(ratios_.begin(), ratios_.end());
+    const std::size_t middle = ratios_.size() / 2;
+    state.counters["floor_ratio"] =
+        ratios_.size() % 2 == 1 ? ratios_[middle] : (ratios_[middle - 1] + ratios_[middle]) / 2;
+  }
+
+ private:
+  double floorSeconds_ = 1;
+  std::chrono::steady_clock::time_point start_;
+  std::vector<double> ratios_;
+};
+
 void BM_Floor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(FloorRead(LibraryFiles()));
   state.counters["files"] = static_cast<double>(LibraryFiles().size());
 }
 
 void BM_FirstOpening(benchmark::State& state) {
+  FloorRatios ratios;
   for (auto _ : state) {
     state.PauseTiming();
     ForgetCache(false);
+    ratios.ReadFloor();
     state.ResumeTiming();
-    collection::CollectionIndex index(LibraryFolder().string(), Options());
-    index.Start();
-    const auto rows = TakeAll(index);
-    if (rows.size() != LibraryFiles().size()) state.SkipWithError("rows missing");
+    ratios.StartOpening();
+    {
+      collection::CollectionIndex index(LibraryFolder().string(), Options());
+      index.Start();
+      const auto rows = TakeAll(index);
+      if (rows.size() != LibraryFiles().size()) state.SkipWithError("rows missing");
+    }
+    ratios.StopOpening();
   }
+  ratios.Report(state);
 }
 
 /// Takes changes until every row is shown (walked, every file examined); the sameness
@@ -152,30 +207,73 @@ std::size_t TakeRows(collection::CollectionIndex& index) {
 }
 
 void BM_FirstOpeningRows(benchmark::State& state) {
+  FloorRatios ratios;
   for (auto _ : state) {
     state.PauseTiming();
     ForgetCache(false);
+    ratios.ReadFloor();
     state.ResumeTiming();
+    ratios.StartOpening();
     auto index = std::make_unique<collection::CollectionIndex>(LibraryFolder().string(), Options());
     index->Start();
     if (TakeRows(*index) != LibraryFiles().size()) state.SkipWithError("rows missing");
+    ratios.StopOpening();
     state.PauseTiming();
     index.reset();
     state.ResumeTiming();
   }
+  ratios.Report(state);
 }
 
 void BM_FirstOpeningThumbnails(benchmark::State& state) {
+  FloorRatios ratios;
   for (auto _ : state) {
     state.PauseTiming();
     ForgetCache(true);
+    ratios.ReadFloor();
     state.ResumeTiming();
-    collection::CollectionIndex index(LibraryFolder().string(), Options());
-    index.Start();
-    TakeAll(index);
-    index.RequestAllThumbnails(collection::ThumbnailSize::Normal);
-    TakeAll(index);
+    ratios.StartOpening();
+    auto index = std::make_unique<collection::CollectionIndex>(LibraryFolder().string(), Options());
+    index->Start();
+    index->RequestAllThumbnails(collection::ThumbnailSize::Normal);
+    std::size_t rows = 0, minimaps = 0, thumbnails = 0;
+    for (;;) {
+      collection::IndexChanges changes = index->TakeChanges();
+      rows += changes.added.size();
+      for (const collection::CollectionRow& row : changes.added) minimaps += row.HasMinimap();
+      for (const collection::ReadyThumbnail& thumbnail : changes.thumbnails) thumbnails += !thumbnail.pngPath.empty();
+      const collection::IndexProgress& progress = changes.progress;
+      if (!progress.walking && progress.examined == progress.found && progress.thumbnailsWaiting == 0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (rows != LibraryFiles().size() || thumbnails != minimaps || minimaps == 0)
+      state.SkipWithError("rows or thumbnails missing");
+    ratios.StopOpening();
+    state.PauseTiming();
+    index.reset();  // the digests of sameness, no longer timed
+    state.ResumeTiming();
   }
+  ratios.Report(state);
+}
+
+void BM_ThumbnailsAfterOpening(benchmark::State& state) {
+  FloorRatios ratios;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetCache(true);
+    ratios.ReadFloor();
+    state.ResumeTiming();
+    ratios.StartOpening();
+    {
+      collection::CollectionIndex index(LibraryFolder().string(), Options());
+      index.Start();
+      TakeAll(index);
+      index.RequestAllThumbnails(collection::ThumbnailSize::Normal);
+      TakeAll(index);
+    }
+    ratios.StopOpening();
+  }
+  ratios.Report(state);
 }
 
 void BM_SecondOpening(benchmark::State& state) {
@@ -187,7 +285,12 @@ void BM_SecondOpening(benchmark::State& state) {
     first.RequestAllThumbnails(collection::ThumbnailSize::Normal);
     TakeAll(first);
   }
+  FloorRatios ratios;
   for (auto _ : state) {
+    state.PauseTiming();
+    ratios.ReadFloor();
+    state.ResumeTiming();
+    ratios.StartOpening();
     collection::CollectionIndex index(LibraryFolder().string(), Options());
     index.Start();
     // The first batch holds every cached row: a screenful of the grid asks for its thumbnails.
@@ -201,7 +304,9 @@ void BM_SecondOpening(benchmark::State& state) {
       index.RequestThumbnail(rows[static_cast<std::size_t>(i)].id, collection::ThumbnailSize::Normal);
     const auto rest = TakeAll(index);
     if (rows.size() + rest.size() != LibraryFiles().size()) state.SkipWithError("rows missing");
+    ratios.StopOpening();
   }
+  ratios.Report(state);
 }
 
 long ResidentKiB() {
@@ -228,40 +333,71 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        if (const auto ratio = run.counters.find("floor_ratio"); ratio != run.counters.end())
+          floorRatios_[run.run_name.function_name] = ratio->second.value;
+      }
   }
   void PrintRatios() const {
     const auto floor = seconds_.find("BM_Floor");
-    if (floor == seconds_.end()) return;
-    std::printf("\nTime as a ratio to the floor reader on one core (%d maps):\n", mapCount);
-    for (const auto& [name, time] : seconds_)
-      if (name != "BM_Floor") std::printf("  %-28s %6.2f x\n", name.c_str(), time / floor->second);
+    std::printf("\nTime as a ratio to the floor reader on one core (%d maps): the median of each\n"
+                "opening's ratio to the floor read just before it, and the mean time's ratio to Floor:\n",
+                mapCount);
+    for (const auto& [name, time] : seconds_) {
+      if (name == "BM_Floor") continue;
+      const auto median = floorRatios_.find(name);
+      std::printf("  %-28s", name.c_str());
+      if (median != floorRatios_.end()) std::printf(" %6.2f x", median->second);
+      else std::printf("         ");
+      if (floor != seconds_.end()) std::printf("   (%6.2f x)", time / floor->second);
+      std::printf("\n");
+    }
   }
 
  private:
   std::map<std::string, double> seconds_;
+  std::map<std::string, double> floorRatios_;
 };
 
-}  // namespace
+/// The benchmarks, with fewer iterations for a larger library.
+void RegisterBenchmarks() {
+  const int few = mapCount > 20000 ? 1 : 3;
+  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+      {"BM_Floor", BM_Floor},
+      {"BM_FirstOpeningRows", BM_FirstOpeningRows},
+      {"BM_FirstOpening", BM_FirstOpening},
+      {"BM_FirstOpeningThumbnails", BM_FirstOpeningThumbnails},
+      {"BM_ThumbnailsAfterOpening", BM_ThumbnailsAfterOpening},
+      {"BM_SecondOpening", BM_SecondOpening},
+      {"BM_RowsMemory", BM_RowsMemory},
+  };
+  for (const auto& [name, function] : benchmarks) {
+    const std::string_view named(name);
+    const int iterations =
+        named == "BM_SecondOpening" ? 3 * few : named == "BM_ThumbnailsAfterOpening" || named == "BM_RowsMemory" ? 1 : few;
+    benchmark::RegisterBenchmark(name, function)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(iterations);
+  }
+}
 
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FirstOpeningRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FirstOpeningThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_SecondOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RowsMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> arguments;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--maps=", 7) == 0)
       mapCount = std::atoi(argv[i] + 7);
+    else if (std::strcmp(argv[i], "--hard-links") == 0)
+      hardLinks = true;
     else
       arguments.push_back(argv[i]);
   }
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
+  RegisterBenchmarks();
   MakeLibrary();
   FloorRead(LibraryFiles());  // the page cache warmed
   RatioReporter reporter;

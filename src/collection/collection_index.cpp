@@ -1,6 +1,7 @@
 #include "collection/collection_index.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -53,6 +54,48 @@ std::vector<platform::ArchiveMember> MapMembers(const platform::ArchiveListing& 
       members.push_back(member);
   return members;
 }
+
+/// A file the walk met, with its status then; an archive (`archive`); or, with `whyNot`, a
+/// folder it could not read.
+struct WalkedFile {
+  std::string path;
+  std::optional<platform::FileStatus> status;
+  std::string whyNot;
+  bool archive = false;
+};
+
+/// Hands what the lister finds to the thread that applies it, in the order found.
+class WalkQueue {
+ public:
+  void Push(WalkedFile file) {
+    {
+      const std::lock_guard lock(mutex_);
+      files_.push_back(std::move(file));
+    }
+    changed_.notify_one();
+  }
+  void Close() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_one();
+  }
+  /// Waits for files and takes all that wait; false when the lister is done and all taken.
+  bool Take(std::vector<WalkedFile>& files) {
+    files.clear();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return closed_ || !files_.empty(); });
+    files.swap(files_);
+    return !files.empty();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<WalkedFile> files_;
+  bool closed_ = false;
+};
 
 bool IsBelow(const std::string& path, const std::string& folder) {
   const std::string prefix = platform::WithTrailingSeparator(folder);
@@ -178,6 +221,8 @@ class CollectionIndex::Work {
 
   void RequestAllThumbnails(ThumbnailSize size) {
     const std::lock_guard lock(mutex_);
+    // Rows still to be read draw theirs from the same reading (Examine).
+    everyThumbnail_[static_cast<std::size_t>(size)] = true;
     for (const auto& [id, entry] : entries_)
       if (entry.row.HasMinimap()) {
         jobs_.push_back(ThumbnailJob{id, size});
@@ -217,8 +262,8 @@ class CollectionIndex::Work {
   // ---- the first opening, on the controller thread ----
 
   void FirstOpening() {
-    OpenCache();
-    // The watch starts before the walk, so that nothing changed during the walk is missed.
+    // The watch starts before the walk, so that nothing changed during the walk is missed;
+    // what it reports waits until the cached rows are in.
     bool watching = true;
     {
       const std::lock_guard lock(watchMutex_);
@@ -227,8 +272,17 @@ class CollectionIndex::Work {
           ApplyWatchedChanges(changes);
         });
     }
-    if (!watching) AddMessage("The folder is not watched: changes on disk show after the next opening.");
-    WalkAll(root_);
+    // The folders are listed while the cache loads: on a second opening the two take
+    // about as long.
+    WalkAll(root_, [&] {
+      OpenCache();
+      {
+        const std::lock_guard lock(mutex_);
+        cacheLoaded_ = true;
+      }
+      cacheLoadedChanged_.notify_all();
+      if (!watching) AddMessage("The folder is not watched: changes on disk show after the next opening.");
+    });
     {
       std::unique_lock lock(mutex_);
       progress_.walking = false;
@@ -277,29 +331,48 @@ class CollectionIndex::Work {
   }
 
   /// Walks `folder`, reusing every row whose file is unchanged and queueing the others.
-  /// Rows of the cache below it that the walk does not meet are removed at the end.
-  void WalkAll(const std::string& folder) {
-    std::unordered_set<std::string> met, metArchives;
-    WalkListener listener;
-    listener.onFile = [&](const std::string& path) {
-      met.insert(path);
-      Found(path);
-    };
-    listener.onArchive = [&](const std::string& path) {
-      metArchives.insert(path);
-      FoundArchive(path);
-    };
-    listener.onUnreadableFolder = [&](const std::string& unreadable, const std::string& whyNot) {
-      AddMessage("Cannot read the folder " + DisplayTextOf(unreadable) + ": " + DisplayTextOf(whyNot));
-    };
-    WalkFolder(*fileSystem_, folder, listener, cancelled_);
+  /// Rows below it that were there before and that the walk does not meet are removed at
+  /// the end. The folders are listed and the files' status taken on a thread of their
+  /// own, while `meanwhile` runs here; the rows follow in the order of the walk.
+  void WalkAll(const std::string& folder, const std::function<void()>& meanwhile = {}) {
+    WalkQueue queue;
+    std::thread lister([&] {
+      WalkListener listener;
+      listener.onFile = [&](const std::string& path) { queue.Push({path, fileSystem_->StatusOf(path), {}}); };
+      listener.onArchive = [&](const std::string& path) { queue.Push({path, std::nullopt, {}, true}); };
+      listener.onUnreadableFolder = [&](const std::string& unreadable, const std::string& whyNot) {
+        queue.Push({unreadable, std::nullopt, whyNot});
+      };
+      WalkFolder(*fileSystem_, folder, listener, cancelled_);
+      queue.Close();
+    });
+    if (meanwhile) meanwhile();
+    RowId firstNew = 0;  // rows from this id on came during the walk
+    {
+      const std::lock_guard lock(mutex_);
+      firstNew = nextId_;
+    }
+    std::unordered_set<RowId> met;  // the rows of earlier files that the walk met
+    std::unordered_set<std::string> metArchives;
+    std::vector<WalkedFile> batch;
+    while (queue.Take(batch))
+      for (const WalkedFile& file : batch) {
+        if (file.archive) {
+          metArchives.insert(file.path);
+          FoundArchive(file.path);
+        } else if (file.whyNot.empty())
+          Found(file.path, file.status, met);
+        else
+          AddMessage("Cannot read the folder " + DisplayTextOf(file.path) + ": " + DisplayTextOf(file.whyNot));
+      }
+    lister.join();
     if (cancelled_) return;
     const std::lock_guard lock(mutex_);
     std::vector<RowId> gone;
-    // A member stays while its archive is there: the archive's reading decides on it.
     for (const auto& [id, entry] : entries_)
-      if (!met.contains(entry.row.path) && !(entry.row.InArchive() && metArchives.contains(entry.row.archive)) &&
-          IsBelow(entry.row.path, folder))
+      // A member stays while its archive is there: the archive's reading decides on it.
+      if (id < firstNew && !met.contains(id) &&
+          !(entry.row.InArchive() && metArchives.contains(entry.row.archive)) && IsBelow(entry.row.path, folder))
         gone.push_back(id);
     for (const RowId id : gone) RemoveLocked(id);
     std::vector<std::string> goneArchives;
@@ -341,13 +414,14 @@ class CollectionIndex::Work {
     if (archives_.erase(path) > 0) removedArchives_.push_back(path);
   }
 
-  void Found(const std::string& path) {
-    const std::optional<platform::FileStatus> status = fileSystem_->StatusOf(path);
+  void Found(const std::string& path, const std::optional<platform::FileStatus>& status,
+             std::unordered_set<RowId>& met) {
     {
       const std::lock_guard lock(mutex_);
       ++progress_.found;
       if (const auto known = idOfPath_.find(path); known != idOfPath_.end()) {
         const Entry& entry = entries_.at(known->second);
+        met.insert(known->second);
         if (status && SameFileStatus(entry.row, *status)) {
           ++progress_.examined;
           return;
@@ -386,10 +460,34 @@ class CollectionIndex::Work {
   }
 
   void Examine(const ExamineJob& job) {
+    // Where every thumbnail is wanted, the reading of the row draws them too, unless the
+    // shared cache has them already.
+    std::vector<ThumbnailSize> thumbnailSizes;
+    {
+      const std::lock_guard lock(mutex_);
+      for (const ThumbnailSize size : {ThumbnailSize::Normal, ThumbnailSize::Large})
+        if (everyThumbnail_[static_cast<std::size_t>(size)]) thumbnailSizes.push_back(size);
+    }
+    const std::string fileUri = thumbnailSizes.empty() ? std::string() : FileUriOf(AbsolutePathOf(job.path));
+    const std::int64_t modifiedSeconds = job.status.modifiedNs / 1'000'000'000;
+    std::vector<ReadyThumbnail> current;
+    std::erase_if(thumbnailSizes, [&](ThumbnailSize size) {
+      const std::string pngPath = ThumbnailPathOf(thumbnailFolder_, fileUri, size);
+      if (!IsCurrentThumbnail(pngPath, fileUri, modifiedSeconds)) return false;
+      current.push_back({0, size, pngPath});
+      return true;
+    });
     // The row first, without the digests: hashing every byte takes longer than the reading,
     // and the window shows the row without them. IdentifyJob follows.
     examine::Examination examination =
-        examine::Examine(job.path, *fileSystem_, {}, examine::Drawing::CountsOnly, examine::Identify::No);
+        examine::Examine(job.path, *fileSystem_, {},
+                         thumbnailSizes.empty() ? examine::Drawing::CountsOnly : examine::Drawing::Pictures,
+                         examine::Identify::No);
+    std::vector<ReadyThumbnail> drawn = std::move(current);
+    if (examination.Valid())
+      for (const ThumbnailSize size : thumbnailSizes)
+        drawn.push_back(
+            {0, size, WriteThumbnail(examination.pictures->Combined, fileUri, modifiedSeconds, size, thumbnailFolder_)});
     CollectionRow row = RowOfExamination(examination, root_);
     // Only Warcraft II files hold a map; foreign files are never grouped, as in tarvik-info.
     const bool identify = !examination.readError && examination.result && IsWarcraftVerdict(*examination.result);
@@ -404,7 +502,13 @@ class CollectionIndex::Work {
         if (const auto known = idOfPath_.find(job.path); known != idOfPath_.end()) RemoveLocked(known->second);
       } else {
         const std::string path = row.path;
+        const bool hasMinimap = row.HasMinimap();
         const RowId id = PutLocked(std::move(row), std::nullopt);
+        if (hasMinimap)
+          for (ReadyThumbnail& thumbnail : drawn) {
+            thumbnail.id = id;
+            thumbnails_.push_back(std::move(thumbnail));
+          }
         if (identify) {
           identifyJobs_.push_back(IdentifyJob{id, path});
           ++pendingExaminations_;
@@ -503,6 +607,7 @@ class CollectionIndex::Work {
     const auto found = entries_.find(job.id);
     if (found != entries_.end() && found->second.row.path == job.path && identity) {
       found->second.identity = std::move(identity);
+      groupsStale_ = true;
       unstored_.insert(job.id);
     }
     --pendingExaminations_;
@@ -521,6 +626,7 @@ class CollectionIndex::Work {
       row.sameMapGroup = entry.row.sameMapGroup;
       row.sameTerrainGroup = entry.row.sameTerrainGroup;
       entry = Entry{std::move(row), std::move(identity)};
+      groupsStale_ = true;
       changed_.insert(known->second);
       unstored_.insert(known->second);
       return known->second;
@@ -529,6 +635,7 @@ class CollectionIndex::Work {
     row.id = id;
     idOfPath_[row.path] = id;
     entries_.emplace(id, Entry{std::move(row), std::move(identity)});
+    groupsStale_ = true;
     added_.insert(id);
     addedOrder_.push_back(id);
     unstored_.insert(id);
@@ -541,6 +648,7 @@ class CollectionIndex::Work {
     removedPaths_.push_back(found->second.row.path);
     idOfPath_.erase(found->second.row.path);
     entries_.erase(found);
+    groupsStale_ = true;
     unstored_.erase(id);
     if (added_.erase(id) == 0) removed_.insert(id);  // a row the window never saw needs no removal
     changed_.erase(id);
@@ -551,7 +659,8 @@ class CollectionIndex::Work {
   void CheckSettledLocked(std::unique_lock<std::mutex>& lock) {
     // Cancelled, the examinations under way still end before the rows are settled.
     if (pendingExaminations_ > 0 || !(walkDone_ || cancelled_)) return;
-    AssignSamenessLocked(true);
+    // A second opening that found every file unchanged has its groups from the cache.
+    if (groupsStale_) AssignSamenessLocked(true);
     progress_.walking = false;
     progress_.finished = true;
     StoreLocked(lock);
@@ -576,6 +685,7 @@ class CollectionIndex::Work {
       row.sameTerrainGroup = groups[i].terrain;
       if (reportChanges) changed_.insert(ids[i]);
     }
+    groupsStale_ = false;
   }
 
   /// Writes the rows read since the last store, outside the lock (the database may wait
@@ -654,6 +764,10 @@ class CollectionIndex::Work {
 
   void ApplyWatchedChanges(const std::vector<platform::FolderChange>& changes) {
     using Kind = platform::FolderChange::Kind;
+    {
+      std::unique_lock lock(mutex_);
+      cacheLoadedChanged_.wait(lock, [this] { return cacheLoaded_; });
+    }
     for (const platform::FolderChange& change : changes) {
       if (cancelled_) return;
       switch (change.kind) {
@@ -814,6 +928,10 @@ class CollectionIndex::Work {
   bool walkDone_ = false;
   bool storing_ = false;
   std::int64_t pendingExaminations_ = 0;
+  bool groupsStale_ = false;  ///< an identity came, changed or went since the groups were numbered
+  bool cacheLoaded_ = false;  ///< the cached rows are in (or there are none); the watch may apply changes
+  std::condition_variable cacheLoadedChanged_;
+  std::array<bool, 2> everyThumbnail_{};  ///< by ThumbnailSize: RequestAllThumbnails was called
 
   std::unordered_map<RowId, Entry> entries_;
   std::unordered_map<std::string, RowId> idOfPath_;

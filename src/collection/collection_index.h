@@ -137,6 +137,9 @@ class CollectionIndex {
 
   /// Draws every row's thumbnail of `size` that is not in the cache yet, in the
   /// background; the answers come as for RequestThumbnail. For the grid's first opening.
+  /// Rows read after the call (examined for the first time or again) are drawn as well,
+  /// from the same reading as their row, and answered with them; rows without a minimap
+  /// get no answer.
   void RequestAllThumbnails(ThumbnailSize size);
 
   /// The folder walked, as given.

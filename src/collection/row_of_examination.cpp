@@ -39,6 +39,9 @@ std::size_t SequenceLengthAt(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::string DisplayTextOf(std::string_view bytes) {
+  // Most names are ASCII, which is UTF-8 as it is: no sequence to check.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(bytes);
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {

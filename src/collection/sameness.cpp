@@ -26,7 +26,8 @@ std::uint32_t SamenessNumbering::IdOf(const Key& key) {
 }
 
 std::vector<SamenessGroups> SamenessNumbering::Number(const std::vector<const MapIdentity*>& files) {
-  std::map<Key, std::size_t> members;
+  std::unordered_map<Key, std::size_t, KeyHash> members;
+  members.reserve(files.size() * 3);
   for (const MapIdentity* identity : files)
     if (identity)
       for (const auto& key : KeysOf(*identity))

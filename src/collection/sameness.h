@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,9 +34,18 @@ class SamenessNumbering {
  private:
   /// The level and the digest (levels 1 and 2 are the map level's two kinds of key).
   using Key = std::pair<int, Sha256::Digest>;
+  /// A digest is evenly spread already: its first eight bytes serve as the hash.
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      std::uint64_t head = 0;
+      std::memcpy(&head, key.second.data(), sizeof head);
+      return static_cast<std::size_t>(head ^ static_cast<std::uint64_t>(key.first));
+    }
+  };
+  using KeyMap = std::unordered_map<Key, std::uint32_t, KeyHash>;
   std::uint32_t IdOf(const Key& key);
 
-  std::map<Key, std::uint32_t> ids_;
+  KeyMap ids_;
   std::uint32_t nextId_ = 1;
 };
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "examine/examination.h"
 #include "platform/native_path.h"
@@ -24,10 +26,18 @@ void MakeFolders(const std::string& folder) {
 }
 
 /// Writes `bytes` to `path` through a temporary file of mode 0600 in the same folder and
-/// a rename, so that a reader never finds half a thumbnail.
+/// a rename, so that a reader never finds half a thumbnail. The folders are made only when
+/// the first temporary file finds them missing. No fsync: the rename makes the file
+/// appear whole or not at all while the system runs, and what a crash may leave behind
+/// (an empty or cut file) is no PNG with the right texts, so it is drawn again.
 bool WriteAtomically(const std::string& path, const std::vector<std::byte>& bytes) {
   std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());  // mode 0600
+  int fd = ::mkstemp(temporary.data());  // mode 0600
+  if (fd < 0 && errno == ENOENT) {
+    MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(path)));
+    temporary = path + ".XXXXXX";
+    fd = ::mkstemp(temporary.data());
+  }
   if (fd < 0) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -101,18 +111,30 @@ bool IsCurrentThumbnail(const std::string& pngPath, const std::string& fileUri, 
   return uriMatches && timeMatches;
 }
 
+std::string WriteThumbnail(const Image& minimap, const std::string& fileUri, std::int64_t modifiedSeconds,
+                           ThumbnailSize size, const std::string& thumbnailFolder) {
+  const int edge = EdgeOf(size);
+  std::optional<Image> scaled;
+  if (minimap.Width() != edge || minimap.Height() != edge) scaled = thumbnailer::ScaleNearest(minimap, edge);
+  // Thumbnails are written by the thousand on a first opening: the fast level of deflate,
+  // the same pixels in a few more bytes. RGB, not a palette, though a palette deflates
+  // faster: the window scales the decoded picture before it makes it RGB, and Qt's smooth
+  // scaling rounds an indexed picture otherwise than an RGB one.
+  const std::vector<std::byte> png = png::EncodePngWithText(
+      scaled ? *scaled : minimap, {{kUriKey, fileUri}, {kModifiedKey, std::to_string(modifiedSeconds)}},
+      png::Compression::Fast, png::PixelFormat::Rgb);
+  if (png.empty()) return "";
+  const std::string pngPath = ThumbnailPathOf(thumbnailFolder, fileUri, size);
+  return WriteAtomically(pngPath, png) ? pngPath : "";
+}
+
 std::string ProvideThumbnail(platform::FileSystem& fileSystem, const std::string& path, const std::string& fileUri,
                              std::int64_t modifiedSeconds, ThumbnailSize size, const std::string& thumbnailFolder) {
   const std::string pngPath = ThumbnailPathOf(thumbnailFolder, fileUri, size);
   if (IsCurrentThumbnail(pngPath, fileUri, modifiedSeconds)) return pngPath;
   const examine::Examination examination = examine::Examine(path, fileSystem);
   if (!examination.Valid()) return "";
-  const Image thumbnail = thumbnailer::ScaleNearest(examination.pictures->Combined, EdgeOf(size));
-  const std::vector<std::byte> png = png::EncodePngWithText(
-      thumbnail, {{kUriKey, fileUri}, {kModifiedKey, std::to_string(modifiedSeconds)}});
-  if (png.empty()) return "";
-  MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(pngPath)));
-  return WriteAtomically(pngPath, png) ? pngPath : "";
+  return WriteThumbnail(examination.pictures->Combined, fileUri, modifiedSeconds, size, thumbnailFolder);
 }
 
 }  // namespace tarvik::collection

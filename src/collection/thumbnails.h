@@ -4,6 +4,7 @@
 #include <string>
 
 #include "collection/collection_index.h"
+#include "minimap/image.h"
 #include "platform/file_system.h"
 
 namespace tarvik::collection {
@@ -22,8 +23,16 @@ std::string ThumbnailPathOf(const std::string& thumbnailFolder, const std::strin
 /// `modifiedSeconds`: a thumbnail of the file as it is now, which nobody needs to redraw.
 bool IsCurrentThumbnail(const std::string& pngPath, const std::string& fileUri, std::int64_t modifiedSeconds);
 
+/// Writes `minimap` (the combined minimap picture of the file `fileUri` names) as its
+/// thumbnail of `size` into the cache below `thumbnailFolder`, as ProvideThumbnail does
+/// after drawing it: for whoever has the picture already. The path, or "" when the
+/// thumbnail cannot be written.
+std::string WriteThumbnail(const Image& minimap, const std::string& fileUri, std::int64_t modifiedSeconds,
+                           ThumbnailSize size, const std::string& thumbnailFolder);
+
 /// The thumbnail of the file at `path` (read through `fileSystem`; `fileUri` names it),
-/// taken from the cache when current, else drawn as tarvik-thumbnailer draws it and
+/// taken from the cache when current, else drawn as tarvik-thumbnailer draws it (the same
+/// pixels, as an RGB PNG at deflate's fast level) and
 /// written there atomically (a temporary file of mode 0600, then renamed), with the URI
 /// and modification time in its text chunks. "" for a file without a minimap or when the
 /// thumbnail cannot be written.

@@ -85,6 +85,21 @@ TEST(CollectionIndex, GivesOneRowForEveryFileWithWhatTheReaderSaid) {
   EXPECT_FALSE(ids.contains(0));
 }
 
+TEST(CollectionIndex, NamesShowWellFormedUtf8AndAReplacementForEveryOtherByte) {
+  const std::string replacement = "\xef\xbf\xbd";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain (2).pud", "plain (2).pud"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x97\xba.pud", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x97\xba.pud"},
+      {"\xff.pud", replacement + ".pud"},
+      {"cut \xc3", "cut " + replacement},
+      {"\xc0\xaf overlong", replacement + replacement + " overlong"},
+      {"\xed\xa0\x80 surrogate", replacement + replacement + replacement + " surrogate"},
+      {"ascii then \xe9", "ascii then " + replacement},
+  };
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(DisplayTextOf(bytes), shown) << bytes;
+}
+
 TEST(CollectionIndex, FilesThatVanishOrFailWhileReadAreNoCrash) {
   const test::TempDir cache;
   platform::MemoryFileSystem fileSystem;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 
 #include "collection/thumbnails.h"
 #include "index_runs.h"
@@ -102,6 +103,68 @@ TEST(Thumbnails, AllOfAFolderAtOnce) {
   const IndexChanges changes = test::RunToEnd(*library.index);
   ASSERT_EQ(changes.thumbnails.size(), 1u);
   EXPECT_FALSE(changes.thumbnails[0].pngPath.empty());
+}
+
+TEST(Thumbnails, AskedForBeforeTheRowsTheyComeFromTheSameReading) {
+  test::TempDir cache;
+  platform::MemoryFileSystem fileSystem;
+  fileSystem.AddFile("/maps/good.pud", test::Scenario());
+  fileSystem.AddFile("/maps/other.pud", test::Scenario(0x52));
+  fileSystem.AddFile("/maps/broken.pud", samples::ScenarioBuilder().Version(18).Build());
+  const auto opensOfAnOpening = [&](bool thumbnails) {
+    CollectionIndex index("/maps", test::MemoryOptions(fileSystem, cache, /*useCache=*/false));
+    if (thumbnails) index.RequestAllThumbnails(ThumbnailSize::Normal);
+    const std::size_t before = fileSystem.OpensForReading();
+    index.Start();
+    IndexChanges changes = test::RunToEnd(index);
+    return std::pair(fileSystem.OpensForReading() - before, std::move(changes));
+  };
+  const std::size_t opensWithoutThumbnails = opensOfAnOpening(false).first;
+  ASSERT_FALSE(fs::exists(cache.File("thumbnails")));
+  const auto [opens, changes] = opensOfAnOpening(true);
+  ASSERT_EQ(changes.added.size(), 3u);
+  // The row's reading draws the thumbnail: no file is read once more for it.
+  EXPECT_EQ(opens, opensWithoutThumbnails);
+  std::map<std::string, std::string> pngOfPath;
+  for (const ReadyThumbnail& ready : changes.thumbnails)
+    for (const CollectionRow& row : changes.added)
+      if (row.id == ready.id) pngOfPath[row.path] = ready.pngPath;
+  // The file without a minimap gets no answer, as with thumbnails asked for afterwards.
+  ASSERT_EQ(pngOfPath.size(), 2u);
+  for (const std::string path : {"/maps/good.pud", "/maps/other.pud"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(pngOfPath[path], ThumbnailPathOf(cache.File("thumbnails"), "file://" + path, ThumbnailSize::Normal));
+    EXPECT_TRUE(IsCurrentThumbnail(pngOfPath[path], "file://" + path,
+                                   fileSystem.Find(path)->modifiedNs / 1'000'000'000));
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(pngOfPath["/maps/good.pud"].c_str(), &before), 0);
+  // Found current in the cache, they are answered without being drawn again.
+  const auto [opensAgain, again] = opensOfAnOpening(true);
+  EXPECT_EQ(again.thumbnails.size(), 2u);
+  for (const ReadyThumbnail& ready : again.thumbnails) EXPECT_FALSE(ready.pngPath.empty());
+  EXPECT_EQ(opensAgain, opensWithoutThumbnails);
+  struct stat after {};
+  ASSERT_EQ(::stat(pngOfPath["/maps/good.pud"].c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST(Thumbnails, DrawnFromTheRowsReadingTheyMatchThoseDrawnOnRequest) {
+  test::TempDir early, late;
+  platform::MemoryFileSystem fileSystem;
+  fileSystem.AddFile("/maps/good.pud", test::Scenario());
+  CollectionIndex first("/maps", test::MemoryOptions(fileSystem, early, /*useCache=*/false));
+  first.RequestAllThumbnails(ThumbnailSize::Large);
+  first.Start();
+  const IndexChanges drawnWithRow = test::RunToEnd(first);
+  CollectionIndex second("/maps", test::MemoryOptions(fileSystem, late, /*useCache=*/false));
+  second.Start();
+  test::RunToEnd(second);
+  second.RequestAllThumbnails(ThumbnailSize::Large);
+  const IndexChanges drawnAfter = test::RunToEnd(second);
+  ASSERT_EQ(drawnWithRow.thumbnails.size(), 1u);
+  ASSERT_EQ(drawnAfter.thumbnails.size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(drawnWithRow.thumbnails[0].pngPath), test::ReadFileBytes(drawnAfter.thumbnails[0].pngPath));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "png/png_export.h"
+#include "png/png_text.h"
 
 #include <gtest/gtest.h>
 #include <spng.h>
@@ -112,6 +113,56 @@ TEST(PngExport, AFileThatCannotBeWrittenIsReportedAndLeftAbsent) {
   EXPECT_FALSE(png::WritePictures({Pattern(2, 2), Pattern(2, 2), Pattern(2, 2)},
                                   (folder.Path() / "missing").string(), "map.pud", error));
   EXPECT_EQ(error, "cannot write " + (folder.Path() / "missing").string() + "/map.pud.combined.png");
+}
+
+/// A picture of `colours` colours in runs of `run` pixels, as a minimap has them.
+Image Blocks(int width, int height, int colours, int run) {
+  Image image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int colour = ((y * width + x) / run) % colours;
+      image.SetPixel(x, y, {static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8),
+                            static_cast<std::uint8_t>(0xA5 ^ colour)});
+    }
+  return image;
+}
+
+TEST(PngText, EveryPixelFormatDecodesToTheSamePixelsWithItsTexts) {
+  struct Case {
+    const char* name;
+    Image image;
+    png::PixelFormat format;
+    std::uint8_t colourType;
+  };
+  const Case cases[] = {
+      {"few colours as RGB", Blocks(128, 128, 20, 3), png::PixelFormat::Rgb, SPNG_COLOR_TYPE_TRUECOLOR},
+      {"few colours in a palette", Blocks(128, 128, 20, 3), png::PixelFormat::PaletteWhereFew,
+       SPNG_COLOR_TYPE_INDEXED},
+      {"one colour", Blocks(7, 3, 1, 1), png::PixelFormat::PaletteWhereFew, SPNG_COLOR_TYPE_INDEXED},
+      {"256 colours, each pixel another", Blocks(64, 64, 256, 1), png::PixelFormat::PaletteWhereFew,
+       SPNG_COLOR_TYPE_INDEXED},
+      {"257 colours stay RGB", Blocks(64, 64, 257, 1), png::PixelFormat::PaletteWhereFew,
+       SPNG_COLOR_TYPE_TRUECOLOR},
+      {"every pixel its own colour", Pattern(128, 128), png::PixelFormat::PaletteWhereFew,
+       SPNG_COLOR_TYPE_TRUECOLOR},
+  };
+  test::TempDir folder;
+  for (const Case& c : cases) {
+    for (const png::Compression compression : {png::Compression::Smallest, png::Compression::Fast}) {
+      SCOPED_TRACE(std::string(c.name) + (compression == png::Compression::Fast ? ", fast" : ", smallest"));
+      const std::vector<png::PngText> texts = {{"Thumb::URI", "file:///m/a.pud"}, {"Thumb::MTime", "1234"}};
+      const std::vector<std::byte> bytes = png::EncodePngWithText(c.image, texts, compression, c.format);
+      ASSERT_FALSE(bytes.empty());
+      const fs::path path = folder.Write("picture.png", bytes);
+      const Decoded decoded = Decode(path);
+      EXPECT_EQ(decoded.header.color_type, c.colourType);
+      EXPECT_EQ(decoded.header.bit_depth, 8);
+      const auto* expected = reinterpret_cast<const std::byte*>(c.image.Data());
+      const std::size_t size = static_cast<std::size_t>(c.image.Width()) * c.image.Height() * 3;
+      EXPECT_TRUE(decoded.pixels.size() == size && std::equal(expected, expected + size, decoded.pixels.begin()));
+      EXPECT_EQ(png::ReadPngTexts(path.string()), texts);
+    }
+  }
 }
 
 }  // namespace
