@@ -72,7 +72,10 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 void ProgramWindows::OpenCollection(const std::string& folder) {
   const std::string root = AbsoluteFolder(folder.empty() ? std::string(".") : folder);
-  if (collection_ && collection_->rootFolder() != root) collection_->close();
+  if (collection_ && collection_->rootFolder() != root) {
+    collection_->close();  // it deletes itself from the event loop: a new one takes its place now
+    collection_ = nullptr;
+  }
   if (!collection_) {
     collection::IndexOptions options;
     options.watch = platform::MakeInotifyFolderWatch();

@@ -22,6 +22,9 @@
 #include "run_program.h"
 #include "support/test_files.h"
 
+// Present in coverage builds only: writes the counters that _exit would otherwise drop.
+extern "C" void __gcov_dump() __attribute__((weak));
+
 namespace tarvik::desktop {
 namespace {
 
@@ -119,7 +122,9 @@ class PrivateDesktop {
       ::setenv("XDG_CONFIG_DIRS", (dir_.Path() / "system-config").c_str(), 1);
       ::unsetenv("XDG_CURRENT_DESKTOP");
       if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) ::_exit(100);
-      ::_exit(static_cast<int>(OpenWithAssociatedProgram(path)));
+      const OpenResult result = OpenWithAssociatedProgram(path);
+      if (__gcov_dump) __gcov_dump();
+      ::_exit(static_cast<int>(result));
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "platform/desktop/beep.h"
 #include "samples/map_builder.h"
 #include "ui/Abouttxt/about_form.h"
+#include "ui/Collection/collection_window.h"
 #include "ui/Fileman/film_form.h"
 #include "ui/Openpud/commands.h"
 #include "ui/Openpud/open_war.h"
@@ -429,6 +431,37 @@ TEST_F(StartPathTest, APathThatNamesNothingLeavesTheBrowserInTheWorkingDirectory
     EXPECT_EQ(C().Dirbox->directory(), start) << given;
   }
   EXPECT_TRUE(messages_.Messages().empty());
+}
+
+// Ctrl+L opens the collection on the browser's folder; pressed again there it brings back
+// the same window, and from another folder it shows that folder's collection instead.
+TEST_F(StartPathTest, CtrlLOpensTheCollectionOnTheBrowsersFolder) {
+  TempDir cache;  // the index keeps its database and thumbnails there, not in the user's
+  setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+  ui::StartAtPath(Window(), Maps());
+  windows_->ShowMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  EXPECT_EQ(windows_->Collection(), nullptr);
+
+  QTest::keyClick(&Window(), Qt::Key_L, Qt::ControlModifier);
+  const QPointer<ui::CollectionWindow> first = windows_->Collection();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->rootFolder(), Maps());
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(first->windowTitle().isEmpty());
+
+  Window().activateWindow();
+  QTest::keyClick(&Window(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(windows_->Collection(), first.data());
+
+  ui::StartAtPath(Window(), Maps() + "/old");
+  QTest::keyClick(&Window(), Qt::Key_L, Qt::ControlModifier);
+  QTest::qWait(0);  // the window closed is deleted from the event loop
+  ASSERT_NE(windows_->Collection(), nullptr);
+  EXPECT_EQ(windows_->Collection()->rootFolder(), Maps() + "/old");
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
+  windows_->Collection()->close();
+  unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace
