@@ -22,8 +22,10 @@
 #include "run_program.h"
 #include "support/test_files.h"
 
-// Present in coverage builds only: writes the counters that _exit would otherwise drop.
-extern "C" void __gcov_dump() __attribute__((weak));
+#ifdef TARVIK_COVERAGE_DUMP
+// gcov's runtime: writes the counters that _exit would otherwise drop.
+extern "C" void __gcov_dump();
+#endif
 
 namespace tarvik::desktop {
 namespace {
@@ -123,7 +125,9 @@ class PrivateDesktop {
       ::unsetenv("XDG_CURRENT_DESKTOP");
       if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) ::_exit(100);
       const OpenResult result = OpenWithAssociatedProgram(path);
-      if (__gcov_dump) __gcov_dump();
+#ifdef TARVIK_COVERAGE_DUMP
+      __gcov_dump();
+#endif
       ::_exit(static_cast<int>(result));
     }
     int status = 0;
