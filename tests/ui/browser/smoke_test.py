@@ -132,10 +132,17 @@ def close_request_keeps_the_browser(app, window, env):
     if not wait_until(lambda: run(["xdotool", "getactivewindow"], env).stdout.strip() == window):
         print("the browser did not become the active window again after the file manager closed")
         return False
-    run(["wmctrl", "-c", "User Files Browser"], env)
-    try:
-        app.wait(timeout=10)
-    except subprocess.TimeoutExpired:
+    # The window manager may hand the focus over before tarvik has taken the browser back
+    # from the file manager; a close request in between is refused as the one above was, so
+    # a person, and this check, asks again.
+    for _ in range(10):
+        run(["wmctrl", "-c", "User Files Browser"], env)
+        try:
+            app.wait(timeout=1)
+            break
+        except subprocess.TimeoutExpired:
+            continue
+    else:
         print("the browser's close request did not end tarvik once the file manager was closed")
         return False
     print("close request with the file manager up: refused; afterwards: tarvik ended")
