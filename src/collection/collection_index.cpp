@@ -312,10 +312,14 @@ class CollectionIndex::Work {
     if (!message.empty()) AddMessage(message);
     {
       const std::lock_guard lock(mutex_);
-      for (CachedArchive& archive : archives) archives_[archive.path] = std::move(archive);
+      // A damaged database can answer rows outside the range asked for (a broken index):
+      // only what lies below the folder is the folder's.
+      for (CachedArchive& archive : archives)
+        if (IsBelow(archive.path, root_)) archives_[archive.path] = std::move(archive);
       for (CachedFile& file : cached) {
         // A member whose archive the cache does not know is read again with its archive.
-        if (idOfPath_.contains(file.row.path) || (file.row.InArchive() && !archives_.contains(file.row.archive)))
+        if (!IsBelow(file.row.path, root_) || idOfPath_.contains(file.row.path) ||
+            (file.row.InArchive() && !archives_.contains(file.row.archive)))
           continue;
         const RowId id = nextId_++;
         file.row.id = id;
