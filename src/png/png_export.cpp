@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "png/indexed_picture.h"
+
 namespace tarvik::png {
 namespace {
 
@@ -19,45 +21,6 @@ struct ContextFree {
 struct BufferFree {
   void operator()(void* buffer) const { std::free(buffer); }
 };
-
-/// A picture as indices into a palette of its colours, in the order they first appear.
-struct Indexed {
-  spng_plte palette{};
-  std::vector<std::uint8_t> indices;
-};
-
-/// `image` as a palette and indices; none when it has more than 256 colours. Minimap pictures
-/// run in blocks of one colour, so most pixels repeat the one before and skip the look-up.
-std::optional<Indexed> IndexedOf(const Image& image) {
-  constexpr std::uint32_t kSlots = 1024, kEmpty = 0xFFFFFFFF;  // a quarter full at most
-  std::array<std::uint32_t, kSlots> colours;
-  std::array<std::uint8_t, kSlots> indexOf{};
-  colours.fill(kEmpty);
-  Indexed result;
-  const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
-  result.indices.resize(count);
-  const Rgb* pixels = image.Data();
-  std::uint32_t last = kEmpty;
-  std::uint8_t lastIndex = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Rgb pixel = pixels[i];
-    const std::uint32_t colour = pixel.r | std::uint32_t{pixel.g} << 8 | std::uint32_t{pixel.b} << 16;
-    if (colour != last) {
-      std::uint32_t slot = (colour * 2654435761u) >> 22;
-      while (colours[slot] != kEmpty && colours[slot] != colour) slot = (slot + 1) % kSlots;
-      if (colours[slot] == kEmpty) {
-        if (result.palette.n_entries == 256) return std::nullopt;
-        colours[slot] = colour;
-        indexOf[slot] = static_cast<std::uint8_t>(result.palette.n_entries);
-        result.palette.entries[result.palette.n_entries++] = {pixel.r, pixel.g, pixel.b, 255};
-      }
-      last = colour;
-      lastIndex = indexOf[slot];
-    }
-    result.indices[i] = lastIndex;
-  }
-  return result;
-}
 
 /// `image` encoded as an 8-bit RGB or indexed PNG in memory; empty when libspng refuses it.
 std::unique_ptr<void, BufferFree> Encoded(const Image& image, Compression compression, std::size_t& size) {
@@ -76,7 +39,7 @@ std::unique_ptr<void, BufferFree> Encoded(const Image& image, Compression compre
   header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
   const void* data = image.Data();
   std::size_t bytes = static_cast<std::size_t>(image.Width()) * image.Height() * 3;
-  std::optional<Indexed> indexed;
+  std::optional<IndexedPicture> indexed;
   if (compression == Compression::Fast) indexed = IndexedOf(image);
   if (indexed) {
     header.color_type = SPNG_COLOR_TYPE_INDEXED;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "png/indexed_picture.h"
+
 namespace tarvik::png {
 namespace {
 
@@ -18,44 +20,6 @@ struct ContextFree {
 struct FileClose {
   void operator()(FILE* file) const { std::fclose(file); }
 };
-
-/// The picture as palette indices, where it has at most 256 colours.
-struct Indexed {
-  std::vector<spng_plte_entry> palette;
-  std::vector<std::uint8_t> indices;  ///< one a pixel, rows without padding
-};
-
-std::optional<Indexed> IndexedOf(const Image& image) {
-  // Open addressing on the 24-bit colour; twice the largest palette keeps the probes short.
-  constexpr std::uint32_t kSlots = 512;
-  constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-  std::array<std::uint32_t, kSlots> colours;
-  std::array<std::uint8_t, kSlots> indexOfSlot{};
-  colours.fill(kEmpty);
-  Indexed indexed;
-  const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
-  indexed.indices.resize(count);
-  const Rgb* pixels = image.Data();
-  std::uint32_t last = kEmpty;
-  std::uint8_t lastIndex = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t colour = (std::uint32_t{pixels[i].r} << 16) | (std::uint32_t{pixels[i].g} << 8) | pixels[i].b;
-    if (colour != last) {  // minimaps are runs of one colour
-      std::uint32_t slot = (colour * 2654435761u) >> 23;
-      while (colours[slot] != kEmpty && colours[slot] != colour) slot = (slot + 1) % kSlots;
-      if (colours[slot] == kEmpty) {
-        if (indexed.palette.size() == 256) return std::nullopt;
-        colours[slot] = colour;
-        indexOfSlot[slot] = static_cast<std::uint8_t>(indexed.palette.size());
-        indexed.palette.push_back({pixels[i].r, pixels[i].g, pixels[i].b, 255});
-      }
-      last = colour;
-      lastIndex = indexOfSlot[slot];
-    }
-    indexed.indices[i] = lastIndex;
-  }
-  return indexed;
-}
 
 }  // namespace
 
@@ -71,14 +35,9 @@ std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<P
   header.height = static_cast<std::uint32_t>(image.Height());
   header.bit_depth = 8;
   header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  const std::optional<Indexed> indexed =
+  std::optional<IndexedPicture> indexed =
       format == PixelFormat::PaletteWhereFew ? IndexedOf(image) : std::nullopt;
-  spng_plte palette{};
-  if (indexed) {
-    header.color_type = SPNG_COLOR_TYPE_INDEXED;
-    palette.n_entries = static_cast<std::uint32_t>(indexed->palette.size());
-    std::copy(indexed->palette.begin(), indexed->palette.end(), palette.entries);
-  }
+  if (indexed) header.color_type = SPNG_COLOR_TYPE_INDEXED;
   std::vector<spng_text> chunks(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::strncpy(chunks[i].keyword, texts[i].first.c_str(), sizeof chunks[i].keyword - 1);
@@ -88,7 +47,7 @@ std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<P
   }
   const void* pixels = indexed ? static_cast<const void*>(indexed->indices.data()) : image.Data();
   const std::size_t bytes = static_cast<std::size_t>(image.Width()) * image.Height() * (indexed ? 1 : 3);
-  if (spng_set_ihdr(context.get(), &header) != 0 || (indexed && spng_set_plte(context.get(), &palette) != 0) ||
+  if (spng_set_ihdr(context.get(), &header) != 0 || (indexed && spng_set_plte(context.get(), &indexed->palette) != 0) ||
       (!chunks.empty() && spng_set_text(context.get(), chunks.data(), static_cast<std::uint32_t>(chunks.size())) != 0) ||
       spng_encode_image(context.get(), pixels, bytes, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
     return {};
