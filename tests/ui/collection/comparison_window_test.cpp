@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/memory_file_system.h"
+#include "samples/archive_builder.h"
 #include "samples/map_builder.h"
 #include "support/planted_duplicates.h"
 #include "ui/Collection/comparison_window.h"
@@ -143,6 +144,21 @@ TEST(ComparisonWindow, LightsWhatChangedOnTheSecondMapAndSwapsTheFiles) {
             QStringList({"Terrain: 1 cell changed, within (60, 2) to (60, 2)",
                          "Unit moved: Human Start Location of player 1 (Red) from (11, 12) to (10, 12)"}));
   EXPECT_EQ(CellColour(window.pictureLabel(), 10, 12), QColor(64, 255, 64)) << "the picture follows the second";
+}
+
+// Two maps inside one zip compare as two files do: the window reads members of archives.
+TEST(ComparisonWindow, ComparesTwoMapsInsideAnArchive) {
+  platform::MemoryFileSystem files;
+  files.AddFile("/maps/pack.zip",
+                samples::BuildArchive(samples::ArchiveFormat::ZipDeflated,
+                                      {samples::FileEntry("war/castle.pud", Bytes(Castle())),
+                                       samples::FileEntry("war/moved.pud", Bytes(Castle(11)))}));
+  ComparisonWindow window("/maps/pack.zip!/war/castle.pud", "/maps/pack.zip!/war/moved.pud", files);
+  window.show();
+  EXPECT_EQ(window.windowTitle(), "Compare – castle.pud and moved.pud");
+  EXPECT_EQ(window.samenessLabel().text(), "Different maps:");
+  EXPECT_EQ(Items(window.differenceList()),
+            QStringList{"Unit moved: Human Start Location of player 1 (Red) from (10, 12) to (11, 12)"});
 }
 
 }  // namespace
