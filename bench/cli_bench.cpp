@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench_maps.h"
+#include "cpu_time_reporter.h"
 
 namespace {
 
@@ -93,24 +94,8 @@ void TurnLastByte(const std::string& path) {
 }
 
 /// The console output, then each figure as a ratio to its reference, in CPU and wall time.
-class RatioReporter final : public benchmark::ConsoleReporter {
+class RatioReporter final : public tarvik::bench::CpuTimeReporter {
  public:
-  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
-      const std::string name = run.run_name.function_name;
-      if (median || !cpu_.count(name)) {
-        const auto counter = run.counters.find("cpu_ms");
-        cpu_[name] = counter == run.counters.end() ? 0 : counter->second.value;
-        wall_[name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-24s %-22s %8s %8s  goal\n", "figure", "reference", "CPU", "wall");
@@ -120,14 +105,11 @@ class RatioReporter final : public benchmark::ConsoleReporter {
                   {"Gallery/first_run", "Gallery/floor", "3 x"},
                   {"Gallery/one_changed", "Gallery/first_run", "0.3 x"}};
     for (const auto& r : ratios) {
-      if (!cpu_.count(r.figure) || !cpu_.count(r.reference)) continue;
-      std::printf("%-24s %-22s %7.3fx %7.3fx  %s\n", r.figure, r.reference, cpu_[r.figure] / cpu_[r.reference],
-                  wall_[r.figure] / wall_[r.reference], r.goal);
+      if (!times_.count(r.figure) || !times_.count(r.reference)) continue;
+      std::printf("%-24s %-22s %7.3fx %7.3fx  %s\n", r.figure, r.reference, times_[r.figure] / times_[r.reference],
+                  wallTimes_[r.figure] / wallTimes_[r.reference], r.goal);
     }
   }
-
- private:
-  std::map<std::string, double> cpu_, wall_;
 };
 
 void Copy(const fs::path& from, const fs::path& to) { fs::copy_file(from, to, fs::copy_options::overwrite_existing); }

@@ -9,7 +9,7 @@
 
 namespace tarvik::bench {
 
-/// The console output, and the CPU time of every benchmark by its name: the median of its
+/// The console output, and the CPU and wall-clock time of every benchmark by its name: the median of its
 /// repetitions where it was repeated, else its one run. A benchmark program prints its
 /// table of ratios from these times when the run is over (Finalize).
 class CpuTimeReporter : public benchmark::ConsoleReporter {
@@ -22,7 +22,12 @@ class CpuTimeReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
-      if (median || !times_.count(name)) times_[name] = run.GetAdjustedCPUTime();
+      if (median || !times_.count(name)) {
+        // A benchmark that runs other programs counts their CPU time itself ("cpu_ms").
+        const auto children = run.counters.find("cpu_ms");
+        times_[name] = children != run.counters.end() ? children->second.value : run.GetAdjustedCPUTime();
+        wallTimes_[name] = run.GetAdjustedRealTime();
+      }
     }
   }
 
@@ -37,7 +42,8 @@ class CpuTimeReporter : public benchmark::ConsoleReporter {
     return bySubject;
   }
 
-  std::map<std::string, double> times_;  ///< by the benchmark's name
+  std::map<std::string, double> times_;      ///< CPU time, by the benchmark's name
+  std::map<std::string, double> wallTimes_;  ///< wall-clock time, by the benchmark's name
 };
 
 }  // namespace tarvik::bench
