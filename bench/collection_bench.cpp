@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -144,30 +145,54 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// Each timed opening as a ratio to a floor reading taken just before it.
+double ProcessCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// The median of `values` (not empty).
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+/// Each timed opening as a ratio to a floor reading taken just before it: its real time,
+/// and the CPU time of every thread of the process (which the load of a shared machine
+/// changes far less than the real time).
 class FloorRatios {
  public:
   /// Reads the floor now; call with the timing paused.
   void ReadFloor() {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     benchmark::DoNotOptimize(FloorRead(LibraryFiles()));
     floorSeconds_ = SecondsSince(start);
+    floorCpuSeconds_ = ProcessCpuSeconds() - cpuStart;
   }
-  void StartOpening() { start_ = std::chrono::steady_clock::now(); }
-  void StopOpening() { ratios_.push_back(SecondsSince(start_) / floorSeconds_); }
-  /// The median ratio as the counter "floor_ratio".
+  void StartOpening() {
+    start_ = std::chrono::steady_clock::now();
+    cpuStart_ = ProcessCpuSeconds();
+  }
+  void StopOpening() {
+    ratios_.push_back(SecondsSince(start_) / floorSeconds_);
+    cpuRatios_.push_back((ProcessCpuSeconds() - cpuStart_) / floorCpuSeconds_);
+  }
+  /// The median ratios as the counters "floor_ratio" and "cpu_ratio".
   void Report(benchmark::State& state) {
     if (ratios_.empty()) return;
-    std::sort(ratios_.begin(), ratios_.end());
-    const std::size_t middle = ratios_.size() / 2;
-    state.counters["floor_ratio"] =
-        ratios_.size() % 2 == 1 ? ratios_[middle] : (ratios_[middle - 1] + ratios_[middle]) / 2;
+    state.counters["floor_ratio"] = Median(ratios_);
+    state.counters["cpu_ratio"] = Median(cpuRatios_);
   }
 
  private:
   double floorSeconds_ = 1;
+  double floorCpuSeconds_ = 1;
   std::chrono::steady_clock::time_point start_;
+  double cpuStart_ = 0;
   std::vector<double> ratios_;
+  std::vector<double> cpuRatios_;
 };
 
 void BM_Floor(benchmark::State& state) {
@@ -337,12 +362,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
         seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
         if (const auto ratio = run.counters.find("floor_ratio"); ratio != run.counters.end())
           floorRatios_[run.run_name.function_name] = ratio->second.value;
+        if (const auto ratio = run.counters.find("cpu_ratio"); ratio != run.counters.end())
+          cpuRatios_[run.run_name.function_name] = ratio->second.value;
       }
   }
   void PrintRatios() const {
     const auto floor = seconds_.find("BM_Floor");
     std::printf("\nTime as a ratio to the floor reader on one core (%d maps): the median of each\n"
-                "opening's ratio to the floor read just before it, and the mean time's ratio to Floor:\n",
+                "opening's ratio to the floor read just before it, the mean time's ratio to Floor, and\n"
+                "the median ratio of the process's CPU time (every thread) to the floor's:\n",
                 mapCount);
     for (const auto& [name, time] : seconds_) {
       if (name == "BM_Floor") continue;
@@ -351,6 +379,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (median != floorRatios_.end()) std::printf(" %6.2f x", median->second);
       else std::printf("         ");
       if (floor != seconds_.end()) std::printf("   (%6.2f x)", time / floor->second);
+      if (const auto cpu = cpuRatios_.find(name); cpu != cpuRatios_.end()) std::printf("   CPU %6.2f x", cpu->second);
       std::printf("\n");
     }
   }
@@ -358,6 +387,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> seconds_;
   std::map<std::string, double> floorRatios_;
+  std::map<std::string, double> cpuRatios_;
 };
 
 /// The benchmarks, with fewer iterations for a larger library.

@@ -25,28 +25,50 @@ void MakeFolders(const std::string& folder) {
     if (at == folder.size() || folder[at] == '/') ::mkdir(folder.substr(0, at).c_str(), 0700);
 }
 
-/// Writes `bytes` to `path` through a temporary file of mode 0600 in the same folder and
-/// a rename, so that a reader never finds half a thumbnail. The folders are made only when
-/// the first temporary file finds them missing. No fsync: the rename makes the file
-/// appear whole or not at all while the system runs, and what a crash may leave behind
-/// (an empty or cut file) is no PNG with the right texts, so it is drawn again.
+bool WriteAll(int fd, const std::vector<std::byte>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+/// Writes a new thumbnail as a file without a name (O_TMPFILE) that gets its name once
+/// whole: one change of the folder instead of a create and a rename. False, with nothing
+/// left behind, where the file system makes no such files, the name is taken (an older
+/// thumbnail) or /proc is not there to name it.
+bool WriteAnonymouslyThenLink(const std::string& folder, const std::string& path, const std::vector<std::byte>& bytes) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const bool linked =
+      WriteAll(fd, bytes) && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  ::close(fd);
+  return linked;
+}
+
+/// Writes `bytes` to `path` so that a reader never finds half a thumbnail: a file without
+/// a name linked to it, else (replacing an older thumbnail) a temporary file of mode 0600
+/// in the same folder and a rename. The folders are made only when the first write finds
+/// them missing. No fsync: the link or the rename makes the file appear whole or not at
+/// all while the system runs, and what a crash may leave behind (an empty or cut file) is
+/// no PNG with the right texts, so it is drawn again.
 bool WriteAtomically(const std::string& path, const std::vector<std::byte>& bytes) {
+  const std::string folder = platform::WithoutTrailingSeparator(platform::DirectoryOf(path));
+  if (WriteAnonymouslyThenLink(folder, path, bytes)) return true;
   std::string temporary = path + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());  // mode 0600
   if (fd < 0 && errno == ENOENT) {
-    MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(path)));
+    MakeFolders(folder);
+    if (WriteAnonymouslyThenLink(folder, path, bytes)) return true;
     temporary = path + ".XXXXXX";
     fd = ::mkstemp(temporary.data());
   }
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  const bool written = ::close(fd) == 0 && done == bytes.size();
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  const bool written = WriteAll(fd, bytes);
+  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
@@ -116,13 +138,12 @@ std::string WriteThumbnail(const Image& minimap, const std::string& fileUri, std
   const int edge = EdgeOf(size);
   std::optional<Image> scaled;
   if (minimap.Width() != edge || minimap.Height() != edge) scaled = thumbnailer::ScaleNearest(minimap, edge);
-  // Thumbnails are written by the thousand on a first opening: the fast level of deflate,
-  // the same pixels in a few more bytes. RGB, not a palette, though a palette deflates
-  // faster: the window scales the decoded picture before it makes it RGB, and Qt's smooth
-  // scaling rounds an indexed picture otherwise than an RGB one.
+  // Thumbnails are written by the thousand on a first opening: the fast level of deflate
+  // over a palette (a minimap has far fewer than 256 colours), the same pixels in a third
+  // of the bytes to deflate.
   const std::vector<std::byte> png = png::EncodePngWithText(
       scaled ? *scaled : minimap, {{kUriKey, fileUri}, {kModifiedKey, std::to_string(modifiedSeconds)}},
-      png::Compression::Fast, png::PixelFormat::Rgb);
+      png::Compression::Fast, png::PixelFormat::PaletteWhereFew);
   if (png.empty()) return "";
   const std::string pngPath = ThumbnailPathOf(thumbnailFolder, fileUri, size);
   return WriteAtomically(pngPath, png) ? pngPath : "";

@@ -32,7 +32,7 @@ std::string WriteThumbnail(const Image& minimap, const std::string& fileUri, std
 
 /// The thumbnail of the file at `path` (read through `fileSystem`; `fileUri` names it),
 /// taken from the cache when current, else drawn as tarvik-thumbnailer draws it (the same
-/// pixels, as an RGB PNG at deflate's fast level) and
+/// pixels, as a PNG with a palette at deflate's fast level) and
 /// written there atomically (a temporary file of mode 0600, then renamed), with the URI
 /// and modification time in its text chunks. "" for a file without a minimap or when the
 /// thumbnail cannot be written.

@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace tarvik::png {
 
-// Minimap pictures run in blocks of one colour, so most pixels repeat the one before and
-// skip the look-up.
+// Every pixel looks its colour up in a small open-addressed table. Nearly always the first
+// slot holds it, so the loop runs without a branch the processor guesses wrong; a branch on
+// "the same colour as the pixel before", taken about half the time on shuffled terrain,
+// cost more than the look-up it saved.
 std::optional<IndexedPicture> IndexedOf(const Image& image) {
   constexpr std::uint32_t kSlots = 1024, kEmpty = 0xFFFFFFFF;  // a quarter full at most
   std::array<std::uint32_t, kSlots> colours;
@@ -15,25 +18,29 @@ std::optional<IndexedPicture> IndexedOf(const Image& image) {
   IndexedPicture result;
   const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
   result.indices.resize(count);
-  const Rgb* pixels = image.Data();
-  std::uint32_t last = kEmpty;
-  std::uint8_t lastIndex = 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.Data());
   for (std::size_t i = 0; i < count; ++i) {
-    const Rgb pixel = pixels[i];
-    const std::uint32_t colour = pixel.r | std::uint32_t{pixel.g} << 8 | std::uint32_t{pixel.b} << 16;
-    if (colour != last) {
-      std::uint32_t slot = (colour * 2654435761u) >> 22;
-      while (colours[slot] != kEmpty && colours[slot] != colour) slot = (slot + 1) % kSlots;
+    // One four-byte load a pixel (the fourth byte is the next pixel's) but for the last.
+    std::uint32_t colour;
+    if (i + 1 < count) {
+      std::memcpy(&colour, bytes + 3 * i, 4);
+      colour &= 0xFFFFFF;
+    } else {
+      colour = Packed(image.Data()[i]) & 0xFFFFFF;
+    }
+    std::uint32_t slot = (colour * 2654435761u) >> 22;
+    while (colours[slot] != colour) {
       if (colours[slot] == kEmpty) {
         if (result.palette.n_entries == 256) return std::nullopt;
         colours[slot] = colour;
         indexOf[slot] = static_cast<std::uint8_t>(result.palette.n_entries);
+        const Rgb pixel = image.Data()[i];
         result.palette.entries[result.palette.n_entries++] = {pixel.r, pixel.g, pixel.b, 255};
+        break;
       }
-      last = colour;
-      lastIndex = indexOf[slot];
+      slot = (slot + 1) % kSlots;
     }
-    result.indices[i] = lastIndex;
+    result.indices[i] = indexOf[slot];
   }
   return result;
 }

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "png/indexed_picture.h"
+#include "png/fast_png.h"
 
 namespace tarvik::png {
 namespace {
@@ -22,51 +22,45 @@ struct BufferFree {
   void operator()(void* buffer) const { std::free(buffer); }
 };
 
-/// `image` encoded as an 8-bit RGB or indexed PNG in memory; empty when libspng refuses it.
-std::unique_ptr<void, BufferFree> Encoded(const Image& image, Compression compression, std::size_t& size) {
+/// `image` encoded as an 8-bit RGB PNG in memory, or for Compression::Fast as fast_png
+/// encodes it; empty when it cannot be encoded.
+std::vector<std::byte> Encoded(const Image& image, Compression compression) {
+  if (compression == Compression::Fast) return EncodeFastPng(image, {}, true);
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!context) return nullptr;
+  if (!context) return {};
   spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
   // Minimap pictures are flat blocks of few colours, whose repeats deflate finds without
   // row filters: unfiltered they come out smallest, at a fraction of the time that trying
   // every filter on every row takes.
   spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
-  if (compression == Compression::Fast) spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
   spng_ihdr header{};
   header.width = static_cast<std::uint32_t>(image.Width());
   header.height = static_cast<std::uint32_t>(image.Height());
   header.bit_depth = 8;
   header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  const void* data = image.Data();
-  std::size_t bytes = static_cast<std::size_t>(image.Width()) * image.Height() * 3;
-  std::optional<IndexedPicture> indexed;
-  if (compression == Compression::Fast) indexed = IndexedOf(image);
-  if (indexed) {
-    header.color_type = SPNG_COLOR_TYPE_INDEXED;
-    data = indexed->indices.data();
-    bytes = indexed->indices.size();
-  }
+  const std::size_t bytes = static_cast<std::size_t>(image.Width()) * image.Height() * 3;
   if (spng_set_ihdr(context.get(), &header) != 0 ||
-      (indexed && spng_set_plte(context.get(), &indexed->palette) != 0) ||
-      spng_encode_image(context.get(), data, bytes, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
-    return nullptr;
+      spng_encode_image(context.get(), image.Data(), bytes, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
+    return {};
   int error = 0;
-  std::unique_ptr<void, BufferFree> png(spng_get_png_buffer(context.get(), &size, &error));
-  return error == 0 ? std::move(png) : nullptr;
+  std::size_t size = 0;
+  const std::unique_ptr<void, BufferFree> png(spng_get_png_buffer(context.get(), &size, &error));
+  if (error != 0 || !png) return {};
+  const auto* start = static_cast<const std::byte*>(png.get());
+  return std::vector<std::byte>(start, start + size);
 }
 
 }  // namespace
 
-// libspng encodes the picture; the file is written through stdio so that names which are
-// not UTF-8 reach the disk byte for byte.
+// The file is written through stdio so that names which are not UTF-8 reach the disk byte
+// for byte.
 bool WritePng(const Image& image, const std::string& path, Compression compression) {
-  std::size_t size = 0;
-  const auto encoded = Encoded(image, compression, size);
-  if (!encoded) return false;
+  const std::vector<std::byte> encoded = Encoded(image, compression);
+  if (encoded.empty()) return false;
 
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool written = std::fwrite(encoded.get(), 1, size, file) == size;
+  const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
   if (std::fclose(file) == 0 && written) return true;
   std::remove(path.c_str());
   return false;

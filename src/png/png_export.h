@@ -6,10 +6,11 @@
 
 namespace tarvik::png {
 
-/// How hard deflate works: Smallest as zlib's default, in RGB; Fast at its first level, about
-/// two and a half times faster for files a sixth larger (the gallery writes thousands), and
-/// as a palette of 8-bit indices where the picture has 256 colours or fewer, as minimaps
-/// do: a third of the bytes to deflate and to write, the same pixels.
+/// How hard deflate works: Smallest as zlib's default, in RGB, through libspng; Fast at
+/// libdeflate's first level in one stream (fast_png.h), for the pictures written by the
+/// thousand (the gallery, thumbnails), and as a palette of 8-bit indices where the picture
+/// has 256 colours or fewer, as minimaps do: a third of the bytes to deflate and to write,
+/// the same pixels.
 enum class Compression { Smallest, Fast };
 
 /// Writes `image` to `path` as an 8-bit RGB PNG (or indexed, see Compression::Fast). A file that cannot be written completely

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "png/fast_png.h"
 #include "png/indexed_picture.h"
 
 namespace tarvik::png {
@@ -25,11 +26,11 @@ struct FileClose {
 
 std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<PngText>& texts,
                                          Compression compression, PixelFormat format) {
+  if (compression == Compression::Fast) return EncodeFastPng(image, texts, format == PixelFormat::PaletteWhereFew);
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context) return {};
   spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);  // as png_export.cpp
-  if (compression == Compression::Fast) spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
   spng_ihdr header{};
   header.width = static_cast<std::uint32_t>(image.Width());
   header.height = static_cast<std::uint32_t>(image.Height());

@@ -19,7 +19,7 @@ using PngText = std::pair<std::string, std::string>;
 enum class PixelFormat { Rgb, PaletteWhereFew };
 
 /// `image` as the bytes of an 8-bit PNG with `texts` in tEXt chunks before the image data;
-/// empty when it cannot be encoded. `compression` as for WritePng.
+/// empty when it cannot be encoded. `compression` as for WritePng (Fast through fast_png.h).
 std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<PngText>& texts,
                                          Compression compression = Compression::Smallest,
                                          PixelFormat format = PixelFormat::Rgb);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QImage>
+
 #include <filesystem>
 #include <map>
 
@@ -88,6 +90,62 @@ TEST(Thumbnails, ACurrentThumbnailIsReusedAndAStaleOneRedrawn) {
   EXPECT_FALSE(IsCurrentThumbnail(path, "file:///maps/good.pud", 12345));
   EXPECT_FALSE(IsCurrentThumbnail(path, "file:///maps/other.pud",
                                   library.fileSystem.Find("/maps/good.pud")->modifiedNs / 1'000'000'000));
+}
+
+/// A picture of a few colours in short runs, as a minimap has them.
+Image FewColours(int side, int salt) {
+  Image image(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const int colour = (x / 3 + y * 7 + salt) % 23;
+      image.SetPixel(x, y, {static_cast<std::uint8_t>(colour * 11), static_cast<std::uint8_t>(255 - colour),
+                            static_cast<std::uint8_t>(colour * colour)});
+    }
+  return image;
+}
+
+TEST(Thumbnails, WrittenNewOverAnOlderOneOrIntoNewFoldersTheyDecodeToTheMinimapAndLeaveNothingElse) {
+  test::TempDir cache;
+  const std::string uri = "file:///maps/good.pud";
+  const struct {
+    const char* name;
+    std::string folder;
+    bool olderThere;
+    Image minimap;
+    ThumbnailSize size;
+  } cases[] = {
+      {"new", cache.File("a"), false, FewColours(128, 0), ThumbnailSize::Normal},
+      {"replacing an older one", cache.File("a"), true, FewColours(128, 5), ThumbnailSize::Normal},
+      {"folders not yet made", cache.File("b/c"), false, FewColours(256, 1), ThumbnailSize::Large},
+      {"scaled to its size", cache.File("d"), false, FewColours(64, 2), ThumbnailSize::Normal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string expectedPath = ThumbnailPathOf(c.folder, uri, c.size);
+    ASSERT_EQ(fs::exists(expectedPath), c.olderThere);
+    const std::string path = WriteThumbnail(c.minimap, uri, 1700000000, c.size, c.folder);
+    ASSERT_EQ(path, expectedPath);
+    EXPECT_TRUE(IsCurrentThumbnail(path, uri, 1700000000));
+    // As a file manager reads it: every pixel the minimap's (enlarged by whole pixels).
+    const QImage decoded = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB888);
+    const int edge = EdgeOf(c.size), factor = edge / c.minimap.Width();
+    ASSERT_EQ(decoded.width(), edge);
+    ASSERT_EQ(decoded.height(), edge);
+    int wrong = 0;
+    for (int y = 0; y < edge; ++y)
+      for (int x = 0; x < edge; ++x) {
+        const Rgb want = c.minimap.Pixel(x / factor, y / factor);
+        const QRgb got = decoded.pixel(x, y);
+        wrong += qRed(got) != want.r || qGreen(got) != want.g || qBlue(got) != want.b;
+      }
+    EXPECT_EQ(wrong, 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+  }
 }
 
 TEST(Thumbnails, FilesWithoutAMinimapAndUnknownRowsGetNone) {

@@ -85,13 +85,14 @@ void ThumbnailStore::Load(collection::RowId id, int side, const QString& pngPath
   QPointer<ThumbnailStore> self(this);
   loaders_.start(
       [self, id, side, pngPath, generation] {
-        QImage image(pngPath);
+        // RGB before scaling: thumbnails may keep a palette, and Qt's smooth scaling of an
+        // indexed picture rounds otherwise.
+        QImage image = QImage(pngPath).convertToFormat(QImage::Format_RGB32);
         if (!image.isNull() && (image.width() != side || image.height() != side)) {
           const Qt::TransformationMode mode =
               image.width() > side ? Qt::SmoothTransformation : Qt::FastTransformation;
           image = image.scaled(side, side, Qt::KeepAspectRatio, mode);
         }
-        image = image.convertToFormat(QImage::Format_RGB32);
         QMetaObject::invokeMethod(
             self.data(), [self, id, side, image, generation] {
               if (self) self->Loaded(id, side, image, generation);
