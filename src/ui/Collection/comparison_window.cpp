@@ -1,5 +1,6 @@
 #include "ui/Collection/comparison_window.h"
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
@@ -16,6 +18,7 @@
 #include "core/read_listener.h"
 #include "core/user_file_reader.h"
 #include "examine/examination.h"
+#include "platform/archive_file_system.h"
 #include "platform/native_path.h"
 #include "ui/controls/qt_conversions.h"
 
@@ -23,6 +26,9 @@ namespace tarvik::ui {
 namespace {
 
 constexpr int kPictureSide = 256;
+
+// What the window shows while the files are read.
+QString Comparing() { return QStringLiteral("Comparing…"); }
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -101,10 +107,12 @@ void ShowInBox(QLabel& box, const QImage& image, const QString& name, const QStr
 
 ComparisonWindow::ComparisonWindow(std::string first, std::string second, platform::FileSystem& fileSystem,
                                    QWidget* parent)
-    : QWidget(parent, Qt::Window), paths_{std::move(first), std::move(second)},
-      fileSystem_(fileSystem, static_cast<std::size_t>(kLargestUserFile)) {
+    : QWidget(parent, Qt::Window), paths_{std::move(first), std::move(second)}, fileSystem_(fileSystem) {
   setObjectName(QStringLiteral("ComparisonWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // One comparison at a time: a new one waits for the one it stopped, which ends at its
+  // next read, so that two never read one archive side by side.
+  worker_.setMaxThreadCount(1);
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(12);
@@ -128,6 +136,10 @@ ComparisonWindow::ComparisonWindow(std::string first, std::string second, platfo
   picture_ = PictureBox();
   picture_->setObjectName(QStringLiteral("DifferencePicture"));
   legend_ = MakeLegend();
+  // Its room is kept while it is hidden: the window does not jump when a result comes.
+  QSizePolicy keptRoom = legend_->sizePolicy();
+  keptRoom.setRetainSizeWhenHidden(true);
+  legend_->setSizePolicy(keptRoom);
   grid->addWidget(pictureCaption, 0, 2);
   grid->addWidget(picture_, 1, 2);
   grid->addWidget(legend_, 2, 2, Qt::AlignTop);
@@ -162,10 +174,24 @@ ComparisonWindow::ComparisonWindow(std::string first, std::string second, platfo
   resize(3 * (kPictureSide + 2) + 60, 660);
 }
 
+ComparisonWindow::~ComparisonWindow() {
+  if (reading_) reading_->Stop();
+  worker_.clear();
+  worker_.waitForDone();
+}
+
 // The list has the focus when the window opens: a screen reader starts on the first line.
 void ComparisonWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) differences_->setFocus();
+}
+
+// The window deletes itself once closed: its reading ends now, at its next read, and what
+// it found is dropped.
+void ComparisonWindow::closeEvent(QCloseEvent* event) {
+  if (reading_) reading_->Stop();
+  ++generation_;
+  QWidget::closeEvent(event);
 }
 
 void ComparisonWindow::swapFiles() {
@@ -173,30 +199,104 @@ void ComparisonWindow::swapFiles() {
   Compare();
 }
 
+struct ComparisonWindow::Result {
+  examine::MapComparison comparison;
+  examine::ComparisonText words;
+  std::array<examine::Examination, 2> examinations;
+};
+
+// The file system handed in is the collection window's, which goes on using it meanwhile:
+// the real one keeps nothing between calls and takes them from any thread. The reader of
+// archives above it keeps its pass through an archive between calls, for one thread only:
+// each comparison makes its own here, and closes the archive with it when done (others may
+// write the archive again).
+ComparisonWindow::Result ComparisonWindow::CompareOnThread(const std::array<std::string, 2>& paths,
+                                                           platform::FileSystem& fileSystem) {
+  platform::ArchiveFileSystem archives(fileSystem, static_cast<std::size_t>(kLargestUserFile));
+  Result result;
+  result.comparison = examine::CompareFiles(paths[0], paths[1], archives, examine::DifferencePicture::Yes);
+  result.words = examine::DescribeComparison(result.comparison);
+  for (int which = 0; which < 2; ++which) {
+    // The minimap as the browser draws it; a file that cannot be read is not tried again.
+    if (!result.comparison.files[which].problem)
+      result.examinations[which] = examine::Examine(paths[which], archives);
+  }
+  return result;
+}
+
 void ComparisonWindow::Compare() {
-  comparison_ = examine::CompareFiles(paths_[0], paths_[1], fileSystem_, examine::DifferencePicture::Yes);
-  words_ = examine::DescribeComparison(comparison_);
+  // The comparison going on would be dropped: it ends at its next read.
+  if (reading_) reading_->Stop();
+  reading_ = std::make_shared<platform::StoppableFileSystem>(fileSystem_);
+  const std::uint64_t generation = ++generation_;
+  ShowComparing();
+  worker_.start([this, reading = reading_, paths = paths_, generation] {
+    if (reading->Stopped()) return;  // another was asked for before this one began
+    auto result = std::make_shared<Result>(CompareOnThread(paths, *reading));
+    // The window waits for this thread before it goes, so it is there to post to; a result
+    // still queued then goes with it.
+    QMetaObject::invokeMethod(
+        this, [this, result, generation] {
+          if (generation == generation_) ShowResult(*result);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void ComparisonWindow::ShowComparing() {
+  comparing_ = true;
+  comparison_ = {};
+  words_ = {};
   const QString names[2] = {ShownName(platform::FileNameOf(paths_[0])), ShownName(platform::FileNameOf(paths_[1]))};
   setWindowTitle(QStringLiteral("Compare – %1 and %2").arg(names[0], names[1]));
   for (int which = 0; which < 2; ++which) {
-    // The minimap as the browser draws it; a file that cannot be read is not tried again.
-    examine::Examination examination;
-    if (!comparison_.files[which].problem) examination = examine::Examine(paths_[which], fileSystem_);
-    ShowFile(which, examination);
+    ShowCaption(which);
+    const QString folder = ShownName(platform::ParentDirOf(paths_[which]));
+    fileLabels_[which]->setText(QStringLiteral("Reading…\nin %1").arg(folder));
+    fileLabels_[which]->setAccessibleName(QStringLiteral("%1: reading…, in %2").arg(names[which], folder));
+    ShowInBox(*minimaps_[which], QImage(), {}, Comparing());
+    minimaps_[which]->setAccessibleDescription({});
   }
-  fileSystem_.CloseArchive();  // others may write the archive again
+  ShowInBox(*picture_, QImage(), {}, Comparing());
+  picture_->setAccessibleDescription({});
+  legend_->setVisible(false);
+  sameness_->setText(Comparing());
+  sameness_->setAccessibleName(Comparing());
+  differences_->clear();
+  differences_->addItem(Comparing());  // never empty: a screen reader there hears why
+  differences_->setCurrentRow(0);
+  const bool swapFocused = focusWidget() == swap_;
+  swap_->setEnabled(false);
+  // Qt moves the focus on from the disabled button: it comes back with the result, unless
+  // the user moved it meanwhile.
+  if (swapFocused) focusAfterSwap_ = focusWidget();
+}
+
+void ComparisonWindow::ShowResult(Result& result) {
+  comparison_ = std::move(result.comparison);
+  words_ = std::move(result.words);
+  for (int which = 0; which < 2; ++which) ShowFile(which, result.examinations[which]);
   ShowPicture();
   ShowDifferences();
+  comparing_ = false;
+  swap_->setEnabled(true);
+  if (focusAfterSwap_ && focusWidget() == focusAfterSwap_) swap_->setFocus();
+  focusAfterSwap_ = nullptr;
+  emit compared();
+}
+
+void ComparisonWindow::ShowCaption(int which) {
+  const QString name = ShownName(platform::FileNameOf(paths_[which]));
+  const QString caption = which == 0 ? QStringLiteral("First: %1") : QStringLiteral("Second: %1");
+  captions_[which]->setText(caption.arg(name));
+  captions_[which]->setAccessibleName(captions_[which]->text());
+  captions_[which]->setToolTip(ShownName(paths_[which]));
 }
 
 void ComparisonWindow::ShowFile(int which, const examine::Examination& examination) {
   const QString name = ShownName(platform::FileNameOf(paths_[which]));
   const QString folder = ShownName(platform::ParentDirOf(paths_[which]));
   const QString verdict = Capitalized(Utf8(words_.files[which]));
-  const QString caption = which == 0 ? QStringLiteral("First: %1") : QStringLiteral("Second: %1");
-  captions_[which]->setText(caption.arg(name));
-  captions_[which]->setAccessibleName(captions_[which]->text());
-  captions_[which]->setToolTip(ShownName(paths_[which]));
   fileLabels_[which]->setText(QStringLiteral("%1\nin %2").arg(verdict, folder));
   fileLabels_[which]->setAccessibleName(QStringLiteral("%1: %2, in %3").arg(name, verdict, folder));
   // The browser's minimap; else, for a map the reader of the classic layout calls damaged

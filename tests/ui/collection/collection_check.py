@@ -3,12 +3,14 @@
 
 Starts `tarvik --collection FOLDER` on a private Xvfb display (through
 ../shared/tools/ui_probe.py, which reads the window as a screen reader does) on a folder of
-real maps in two folders and a damaged copy, with a cache and settings of its own. Reads
-every cell of the table through the accessibility bus and compares the rows with
-`tarvik-info --json -r FOLDER`; types a filter and checks the count; selects two rows by
-keyboard, compares them (Ctrl+D) and checks the comparison window's sameness and list of
-differences against `tarvik-info --compare`; presses Enter on a row and checks that the
-browser window shows that very file; adds a map on disk and checks that the window follows.
+real maps in two folders, a damaged copy and a zip of a few of them (with a folder inside and
+a readme), with a cache and settings of its own. Reads every cell of the table through the
+accessibility bus and compares the rows with `tarvik-info --json -r FOLDER`, the members of
+the zip among them; types a filter and checks the count; selects two rows by keyboard,
+compares them (Ctrl+D) and checks the comparison window's sameness and list of differences
+against `tarvik-info --compare`; presses Enter on a row and checks that the browser window
+shows that very file; adds a map on disk and checks that the window follows; compares a
+member of the zip with its plain copy.
 
     /usr/bin/python3 tests/ui/collection/collection_check.py --program build/src/app/tarvik \\
         --info build/src/cli/tarvik-info --realdata ../shared/realdata
@@ -24,9 +26,15 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 SKIP = 77
 BROWSER = "User Files Browser"
+ARCHIVE = os.path.join("downloads", "pack.zip")
+# The maps of the zip, by their names inside it; the first is compared with its plain copy.
+ARCHIVE_MAPS = ["campaign/(4)holy-forest.pud", "campaign/(2)no-mans-land.pud", "(3)man-on-the-moon.pud"]
+MEMBER_SEPARATOR = "!/"
+COMPARING = "Comparing…"
 VERDICTS = {"ValidScenario": "Valid scenario", "ValidSavegame": "Valid saved game",
             "CorruptedScenario": "Damaged scenario", "CorruptedSavegame": "Damaged saved game",
             "NotWarcraftFile": "Not a Warcraft II file", "CannotOpen": "Cannot be opened"}
@@ -43,6 +51,13 @@ def command_line_rows(info, folder):
     return rows
 
 
+def shown_name(path):
+    """The Name cell of a row: the file's name, or for a member its archive's name and the
+    path inside ("pack.zip!/campaign/a.pud")."""
+    archive, separator, member = path.partition(MEMBER_SEPARATOR)
+    return os.path.basename(archive) + separator + member
+
+
 def window_rows(probe, title):
     """relative path -> (verdict cell, description cell), from every cell of the table."""
     cells = [o for o in probe.dump(title, all=True)["objects"] if o["role"] == "table cell"]
@@ -56,9 +71,10 @@ def window_rows(probe, title):
     return rows
 
 
-def compare_top_rows(probe, title, folder, info):
+def compare_top_rows(probe, title, folder, info, report=True):
     """Selects the two top rows (a click, Shift+Down), compares them with Ctrl+D and reads
-    the comparison window: its sameness and differences must be tarvik-info's."""
+    the comparison window once its result replaced "Comparing…": its sameness and
+    differences must be tarvik-info's. Returns (first, second, sameness), or None."""
     rows = window_rows(probe, title)
     first, second = sorted(rows, key=lambda path: rows[path][2]["y"])[:2]
     cell = rows[first][2]
@@ -68,8 +84,14 @@ def compare_top_rows(probe, title, folder, info):
     probe.key("ctrl+d", title=title)
     compare_title = f"Compare – {os.path.basename(first)} and {os.path.basename(second)}"
     probe.wait_for_window(compare_title)
-    time.sleep(0.3)
-    objects = probe.dump(compare_title, all=True)["objects"]
+
+    def result():
+        objects = probe.dump(compare_title, all=True)["objects"]
+        return None if any(o["name"] == COMPARING for o in objects) else objects
+
+    objects = wait_for("the comparison's result", result)
+    if objects is None:
+        return None
     items = [o["name"] for o in objects if o["role"] == "list item"]
     labels = [o["name"] for o in objects if o["role"] == "label"]
     out = subprocess.run([info, "--compare", os.path.join(folder, first), os.path.join(folder, second)],
@@ -77,15 +99,16 @@ def compare_top_rows(probe, title, folder, info):
     sameness, differences = out[4], [line.strip().replace(" -> ", " → ") for line in out[5:]]
     if sameness not in labels or (differences and items != differences):
         print(f"{compare_title}: the window says {labels} / {items}, tarvik-info {sameness!r} / {differences}")
-        return False
+        return None
     unnamed = [o["role"] for o in objects if o["role"] in ("image", "label", "push button") and not o["name"]]
     if unnamed:
         print(f"{compare_title}: without a name for screen readers: {unnamed}")
-        return False
+        return None
     probe.key("Escape", title=compare_title)
     probe.wait_window_gone(compare_title)
-    print(f"compared {first} and {second} as tarvik-info --compare does: {len(differences)} differences")
-    return True
+    if report:
+        print(f"compared {first} and {second} as tarvik-info --compare does: {len(differences)} differences")
+    return first, second, sameness
 
 
 def count_text(probe, title):
@@ -116,6 +139,12 @@ def make_folder(folder, realdata):
         shutil.copy(os.path.join(realdata, "war2tools", name), os.path.join(folder, "tools", name))
     with open(os.path.join(maps, names[0]), "rb") as whole, open(os.path.join(folder, "tools", "cut.PUD"), "wb") as cut:
         cut.write(whole.read(3000))
+    os.mkdir(os.path.join(folder, os.path.dirname(ARCHIVE)))
+    with zipfile.ZipFile(os.path.join(folder, ARCHIVE), "w", compression=zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr(zipfile.ZipInfo("campaign/"), "")  # the folder's own entry
+        for member in ARCHIVE_MAPS:
+            archive.write(os.path.join(maps, os.path.basename(member)), member)
+        archive.writestr("readme.txt", "Three maps for a rainy afternoon.\n")
     return names
 
 
@@ -175,10 +204,15 @@ def drive(probe, title, folder, info, realdata, names):
         if not cell.startswith(VERDICTS[verdict]) or text != description:
             print(f"{path}: window says {cell!r} / {text!r}, tarvik-info {verdict} / {description!r}")
             return 1
-    print(f"the same {total} rows as tarvik-info --json -r")
+    members = sorted(p for p in expected if MEMBER_SEPARATOR in p)
+    wanted = sorted(ARCHIVE + MEMBER_SEPARATOR + m for m in ARCHIVE_MAPS)
+    if members != wanted:
+        print(f"the members of {ARCHIVE}: tarvik-info lists {members}, the zip holds {wanted}")
+        return 1
+    print(f"the same {total} rows as tarvik-info --json -r, {len(members)} of them inside {ARCHIVE}")
 
     word = "tournament"
-    matching = [p for p, (_, d) in expected.items() if word in os.path.basename(p).lower() or word in d.lower()]
+    matching = [p for p, (_, d) in expected.items() if word in shown_name(p).lower() or word in d.lower()]
     probe.key("ctrl+f", title=title)
     probe.type_text("TOURNAMENT", title=title)
     if not wait_for("the filtered count", lambda: count_text(probe, title) == f"{len(matching)} of {total} maps"):
@@ -213,6 +247,30 @@ def drive(probe, title, folder, info, realdata, names):
         print(f"{added} is counted but not shown")
         return 1
     print("the window followed a file added on disk")
+    return compare_member(probe, title, folder, info, total + 1)
+
+
+def compare_member(probe, title, folder, info, total):
+    """Filters to a map of the zip and its plain copy, compares the two rows (Ctrl+D): the
+    window reads the member out of the zip and finds the same bytes."""
+    member = ARCHIVE + MEMBER_SEPARATOR + ARCHIVE_MAPS[0]
+    plain = os.path.basename(ARCHIVE_MAPS[0])
+    word = os.path.splitext(plain)[0].split(")")[-1]
+    probe.key("ctrl+f", title=title)
+    probe.key("ctrl+a", title=title)
+    probe.type_text(word, title=title)
+    if not wait_for("the two rows of the member", lambda: count_text(probe, title) == f"2 of {total} maps"):
+        print(f"typed {word!r}: the count says {count_text(probe, title)!r}, expected 2 of {total}")
+        return 1
+    compared = compare_top_rows(probe, title, folder, info, report=False)
+    if not compared:
+        return 1
+    first, second, sameness = compared
+    if sorted((first, second)) != sorted((member, plain)) or sameness != "The same bytes.":
+        print(f"compared {first} and {second}: {sameness!r}, expected {member} and {plain} to hold the same bytes")
+        return 1
+    print(f"compared the member {member} with its plain copy {plain} (Ctrl+D on both rows) as tarvik-info "
+          f"--compare does: {sameness}")
     return 0
 
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "collection/collection_index.h"
+#include "collection/serialized_file_system.h"
 #include "platform/memory_file_system.h"
 #include "platform/memory_folder_watch.h"
 #include "samples/archive_builder.h"
@@ -58,7 +59,7 @@ class CollectionWindowTest : public ::testing::Test {
   std::unique_ptr<CollectionWindow> Open(std::unique_ptr<platform::FolderWatch> watch = nullptr) {
     collection::IndexOptions options;
     options.watch = std::move(watch);
-    options.fileSystem = &files_;
+    options.fileSystem = &shared_;
     options.useCache = false;
     options.cacheFolder = scratch_.File("tarvik");  // the thumbnails of members of archives
     options.thumbnailFolder = scratch_.File("thumbnails");
@@ -68,7 +69,7 @@ class CollectionWindowTest : public ::testing::Test {
     hooks.showInFolder = [this](const std::string& path) { shown_.push_back(path); };
     hooks.settingsFile = QString::fromStdString(scratch_.File("collection.conf"));
     auto window = std::make_unique<CollectionWindow>(
-        std::make_unique<collection::CollectionIndex>("/maps", std::move(options)), files_, hooks);
+        std::make_unique<collection::CollectionIndex>("/maps", std::move(options)), shared_, hooks);
     window->show();
     WaitUntilRead(*window);
     return window;
@@ -96,6 +97,9 @@ class CollectionWindowTest : public ::testing::Test {
   }
 
   platform::MemoryFileSystem files_;
+  /// The window compares on a thread of its own beside the index's threads: one lock for
+  /// all keeps the in-memory file system to one call at a time.
+  collection::SerializedFileSystem shared_{files_};
   test::TempDir scratch_;
   std::vector<std::string> opened_;
   std::vector<std::string> shown_;
@@ -321,6 +325,7 @@ TEST_F(CollectionWindowTest, ARightClickKeepsTwoRowsSelectedAndTheContextMenuCom
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened.front()->paths()[0], "/maps/Alpha.pud");
   EXPECT_EQ(opened.front()->paths()[1], "/maps/more/Gamma copy.pud");
+  ASSERT_TRUE(test::WaitForComparison(*opened.front()));
   EXPECT_EQ(opened.front()->samenessLabel().text().left(16), "Different bytes,");
 }
 
@@ -342,6 +347,7 @@ TEST_F(CollectionWindowTest, KeyboardAloneSelectsTwoFilesComparesThemAndClosesTh
   EXPECT_EQ(comparison->paths()[1], "/maps/beta.pud");
   EXPECT_EQ(comparison->windowTitle(), "Compare – Alpha.pud and beta.pud");
   EXPECT_TRUE(comparison->isWindow());
+  ASSERT_TRUE(test::WaitForComparison(*comparison));
   // (A transient window counts as active while its parent is: wait for the window itself.)
   for (int i = 0; i < 100 && QApplication::activeWindow() != comparison; ++i) QTest::qWait(10);
   ASSERT_EQ(QApplication::activeWindow(), comparison.data());
@@ -353,6 +359,8 @@ TEST_F(CollectionWindowTest, KeyboardAloneSelectsTwoFilesComparesThemAndClosesTh
   ASSERT_EQ(QApplication::focusWidget(), &comparison->swapButton());
   QTest::keyClick(&comparison->swapButton(), Qt::Key_Space);
   EXPECT_EQ(comparison->windowTitle(), "Compare – beta.pud and Alpha.pud");
+  ASSERT_TRUE(test::WaitForComparison(*comparison));
+  EXPECT_EQ(QApplication::focusWidget(), &comparison->swapButton()) << "the focus is back on Swap";
   QTest::keyClick(&comparison->swapButton(), Qt::Key_Escape);
   QTest::qWait(20);
   EXPECT_TRUE(comparison.isNull());
@@ -372,6 +380,7 @@ TEST_F(CollectionWindowTest, KeyboardAloneSelectsTwoFilesComparesThemAndClosesTh
   opened = window->findChildren<ComparisonWindow*>();
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened.front()->paths()[1], "/maps/broken.PUD");
+  ASSERT_TRUE(test::WaitForComparison(*opened.front()));
   EXPECT_TRUE(opened.front()->minimapLabel(1).text().startsWith("No minimap: "));
 }
 

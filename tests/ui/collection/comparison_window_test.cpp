@@ -1,10 +1,14 @@
 // The comparison window on pairs of files of the in-memory file system: its title, the
 // sameness, each difference a line of its list, both minimaps or why one is missing, the
-// picture of what changed, every text and picture named for screen readers; Swap.
+// picture of what changed, every text and picture named for screen readers; Swap; the
+// files read on the window's own thread while it says that it is comparing.
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,7 @@
 #include "platform/memory_file_system.h"
 #include "samples/archive_builder.h"
 #include "samples/map_builder.h"
+#include "support/held_reads.h"
 #include "support/planted_duplicates.h"
 #include "ui/Collection/comparison_window.h"
 #include "ui_test_support.h"
@@ -93,6 +98,7 @@ TEST(ComparisonWindow, ShowsTheSamenessEachDifferenceAndBothMinimapsOfEachPair) 
     if (pair.second) files.AddFile("/maps/more/other.pud", pair.second());
     ComparisonWindow window("/maps/castle.pud", "/maps/more/other.pud", files);
     window.show();
+    ASSERT_TRUE(test::WaitForComparison(window));
 
     EXPECT_EQ(window.windowTitle(), "Compare – castle.pud and other.pud");
     EXPECT_TRUE(Matches(window.samenessLabel().text(), pair.sameness)) << window.samenessLabel().text().toStdString();
@@ -133,6 +139,7 @@ TEST(ComparisonWindow, LightsWhatChangedOnTheSecondMapAndSwapsTheFiles) {
   files.AddFile("/maps/moved.pud", Bytes(Castle(11).Tile(60, 2, 0x0011)));
   ComparisonWindow window("/maps/castle.pud", "/maps/moved.pud", files);
   window.show();
+  ASSERT_TRUE(test::WaitForComparison(window));
   EXPECT_EQ(CellColour(window.pictureLabel(), 60, 2), QColor(255, 255, 255)) << "the changed cell";
   EXPECT_EQ(CellColour(window.pictureLabel(), 10, 12), QColor(255, 64, 64)) << "where the start location was";
   EXPECT_EQ(CellColour(window.pictureLabel(), 11, 12), QColor(64, 255, 64)) << "where it stands now";
@@ -140,6 +147,7 @@ TEST(ComparisonWindow, LightsWhatChangedOnTheSecondMapAndSwapsTheFiles) {
 
   QTest::mouseClick(&window.swapButton(), Qt::LeftButton);
   EXPECT_EQ(window.windowTitle(), "Compare – moved.pud and castle.pud");
+  ASSERT_TRUE(test::WaitForComparison(window));
   EXPECT_EQ(Items(window.differenceList()),
             QStringList({"Terrain: 1 cell changed, within (60, 2) to (60, 2)",
                          "Unit moved: Human Start Location of player 1 (Red) from (11, 12) to (10, 12)"}));
@@ -155,10 +163,97 @@ TEST(ComparisonWindow, ComparesTwoMapsInsideAnArchive) {
                                        samples::FileEntry("war/moved.pud", Bytes(Castle(11)))}));
   ComparisonWindow window("/maps/pack.zip!/war/castle.pud", "/maps/pack.zip!/war/moved.pud", files);
   window.show();
+  ASSERT_TRUE(test::WaitForComparison(window));
   EXPECT_EQ(window.windowTitle(), "Compare – castle.pud and moved.pud");
   EXPECT_EQ(window.samenessLabel().text(), "Different maps:");
   EXPECT_EQ(Items(window.differenceList()),
             QStringList{"Unit moved: Human Start Location of player 1 (Red) from (10, 12) to (11, 12)"});
+}
+
+/// Two maps that differ by a moved unit, whose reads the test holds.
+class HeldComparisonTest : public testing::Test {
+ protected:
+  HeldComparisonTest() {
+    files_.AddFile("/maps/castle.pud", Bytes(Castle()));
+    files_.AddFile("/maps/moved.pud", Bytes(Castle(11)));
+    held_.Hold();
+  }
+
+  static QStringList Moved(int from, int to) {
+    return {QStringLiteral("Unit moved: Human Start Location of player 1 (Red) from (%1, 12) to (%2, 12)").arg(from).arg(to)};
+  }
+
+  platform::MemoryFileSystem files_;
+  test::HeldReadsFileSystem held_{files_};
+};
+
+// A read that takes its time never holds the window up: it opens at once saying what it
+// does, every text named for screen readers, Swap disabled, and goes on handling events.
+TEST_F(HeldComparisonTest, TheWindowSaysItIsComparingAndAnswersUntilTheResultTakesItsPlace) {
+  ComparisonWindow window("/maps/castle.pud", "/maps/moved.pud", held_);
+  window.show();
+  ASSERT_TRUE(held_.WaitUntilHeld());
+  EXPECT_TRUE(window.comparing());
+  EXPECT_EQ(window.windowTitle(), "Compare – castle.pud and moved.pud");
+  EXPECT_EQ(window.samenessLabel().text(), "Comparing…");
+  EXPECT_EQ(window.samenessLabel().accessibleName(), "Comparing…");
+  EXPECT_EQ(Items(window.differenceList()), QStringList{"Comparing…"});
+  EXPECT_FALSE(window.swapButton().isEnabled());
+  for (QLabel* box : {&window.minimapLabel(0), &window.minimapLabel(1), &window.pictureLabel()}) {
+    EXPECT_TRUE(box->pixmap().isNull());
+    EXPECT_EQ(box->accessibleName(), "Comparing…");
+  }
+  EXPECT_EQ(window.fileLabel(1).accessibleName(), "moved.pud: reading…, in /maps");
+  bool timerFired = false;
+  QTimer::singleShot(0, &window, [&] { timerFired = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 1000)) << "the window's events wait for the read";
+  EXPECT_FALSE(window.grab().isNull());
+  EXPECT_TRUE(window.comparing());
+
+  QSignalSpy compared(&window, &ComparisonWindow::compared);
+  held_.Release();
+  ASSERT_TRUE(test::WaitForComparison(window));
+  EXPECT_EQ(compared.count(), 1);
+  EXPECT_EQ(window.samenessLabel().text(), "Different maps:");
+  EXPECT_EQ(Items(window.differenceList()), Moved(10, 11));
+  EXPECT_TRUE(window.swapButton().isEnabled());
+  EXPECT_FALSE(window.pictureLabel().pixmap().isNull());
+  EXPECT_EQ(window.minimapLabel(1).accessibleName(), "Minimap of moved.pud");
+}
+
+// Swap twice while the first reading is held: the result shown is the last one asked for,
+// once; the readings it made useless stop at their next read and show nothing.
+TEST_F(HeldComparisonTest, SwapTwiceQuicklyShowsTheLastComparisonOnly) {
+  ComparisonWindow window("/maps/castle.pud", "/maps/moved.pud", held_);
+  window.show();
+  ASSERT_TRUE(held_.WaitUntilHeld());
+  QSignalSpy compared(&window, &ComparisonWindow::compared);
+  window.swapFiles();
+  EXPECT_EQ(window.windowTitle(), "Compare – moved.pud and castle.pud");
+  EXPECT_EQ(window.samenessLabel().text(), "Comparing…");
+  window.swapFiles();
+  held_.Release();
+  ASSERT_TRUE(test::WaitForComparison(window));
+  QTest::qWait(20);  // anything else posted would come now
+  EXPECT_EQ(compared.count(), 1);
+  EXPECT_EQ(window.windowTitle(), "Compare – castle.pud and moved.pud");
+  EXPECT_EQ(window.paths()[0], "/maps/castle.pud");
+  EXPECT_EQ(Items(window.differenceList()), Moved(10, 11));
+  EXPECT_EQ(window.samenessLabel().text(), "Different maps:");
+}
+
+// Closed in the middle of a read, the window goes without waiting for the whole comparison:
+// the read going on ends, no other follows, and nothing is shown.
+TEST_F(HeldComparisonTest, ClosingWhileComparingEndsTheReadingAndDropsItsResult) {
+  QPointer<ComparisonWindow> window = new ComparisonWindow("/maps/castle.pud", "/maps/moved.pud", held_);
+  window->show();
+  ASSERT_TRUE(held_.WaitUntilHeld());
+  QSignalSpy compared(window.data(), &ComparisonWindow::compared);
+  window->close();
+  held_.Release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000)) << "it deletes itself once closed";
+  EXPECT_EQ(held_.Reads(), 1) << "the read held was the last";
+  EXPECT_EQ(compared.count(), 0);
 }
 
 }  // namespace

@@ -158,6 +158,8 @@ int main(int argc, char* argv[]) {
     tarvik::ui::ComparisonWindow* comparison = window.compareSelected();
     if (comparison == nullptr) return 1;
     if (!QTest::qWaitForWindowExposed(comparison)) return 1;
+    // It reads the two maps on a thread of its own.
+    if (!QTest::qWaitFor([&] { return !comparison->comparing(); }, 10'000)) return 1;
     saved = Save(*comparison, out, "collection_compare.png") && saved;
     comparison->close();
 

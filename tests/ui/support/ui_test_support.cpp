@@ -6,6 +6,7 @@
 
 #include "samples/map_builder.h"
 #include "ui/Abouttxt/about_form.h"
+#include "ui/Collection/comparison_window.h"
 #include "ui/Openpud/open_war.h"
 #include "ui/controls/file_list_box.h"
 #include "ui/controls/image_box.h"
@@ -41,6 +42,10 @@ MessageRecorder::MessageRecorder()
       }) {}
 
 QColor PixelOf(const ui::ImageBox& image, int x, int y) { return image.picture().pixelColor(x, y); }
+
+bool WaitForComparison(ui::ComparisonWindow& window) {
+  return QTest::qWaitFor([&] { return !window.comparing(); }, 10'000);
+}
 
 void ClickFile(ui::FileListBox& list, const QString& displayName) {
   for (int row = 0; row < list.count(); ++row) {

@@ -20,6 +20,7 @@ class QWidget;
 void PrintTo(const QString& text, std::ostream* out);
 
 namespace tarvik::ui {
+class ComparisonWindow;
 class ImageBox;
 class FileListBox;
 class ProgramWindows;
@@ -72,6 +73,10 @@ QColor PixelOf(const ui::ImageBox& image, int x, int y);
 /// Clicks the row of `displayName` in a file list as the user does; fails the test when
 /// the list holds no such row.
 void ClickFile(ui::FileListBox& list, const QString& displayName);
+
+/// Waits until the comparison window shows the result of the comparison asked for last
+/// (its files are read on a thread of its own); false when it does not within 10 s.
+bool WaitForComparison(ui::ComparisonWindow& window);
 
 /// A scenario of 32 × 32 light sea (Forest) with one red unit at the top-left cell.
 std::vector<std::byte> SeaScenarioWithRedUnit();
