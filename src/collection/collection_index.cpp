@@ -64,17 +64,16 @@ struct WalkedFile {
   bool archive = false;
 };
 
-/// Hands what the lister finds to the thread that applies it, in the order found.
+/// Hands what the lister finds to the thread that applies it, in the order found, in
+/// batches: a wake-up of the other thread for every file cost more than the file's status.
 class WalkQueue {
  public:
   void Push(WalkedFile file) {
-    {
-      const std::lock_guard lock(mutex_);
-      files_.push_back(std::move(file));
-    }
-    changed_.notify_one();
+    pending_.push_back(std::move(file));
+    if (pending_.size() >= kBatch) Flush();
   }
   void Close() {
+    Flush();
     {
       const std::lock_guard lock(mutex_);
       closed_ = true;
@@ -91,6 +90,19 @@ class WalkQueue {
   }
 
  private:
+  static constexpr std::size_t kBatch = 64;
+
+  void Flush() {
+    if (pending_.empty()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      files_.insert(files_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+    }
+    pending_.clear();
+    changed_.notify_one();
+  }
+
+  std::vector<WalkedFile> pending_;  ///< the lister's own, not yet handed over
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<WalkedFile> files_;
@@ -342,7 +354,9 @@ class CollectionIndex::Work {
     WalkQueue queue;
     std::thread lister([&] {
       WalkListener listener;
-      listener.onFile = [&](const std::string& path) { queue.Push({path, fileSystem_->StatusOf(path), {}}); };
+      listener.onFile = [&](const std::string& path, const std::optional<platform::FileStatus>& status) {
+        queue.Push({path, status, {}});
+      };
       listener.onArchive = [&](const std::string& path) { queue.Push({path, std::nullopt, {}, true}); };
       listener.onUnreadableFolder = [&](const std::string& unreadable, const std::string& whyNot) {
         queue.Push({unreadable, std::nullopt, whyNot});

@@ -28,21 +28,26 @@ class Walker {
     const FolderKey key = KeyOf(folder);
     if (std::find(ancestors_.begin(), ancestors_.end(), key) != ancestors_.end()) return;  // a loop
     std::string whyNot;
-    std::optional<std::vector<platform::DirectoryEntry>> entries = fileSystem_.ReadDirectory(folder, whyNot);
+    // The status of every map comes with the listing: taken relative to the open folder,
+    // it costs a fraction of a stat of the whole path.
+    std::optional<std::vector<platform::StatusedEntry>> entries =
+        fileSystem_.ReadDirectoryWithStatus(folder, whyNot, IsCollectionFileName);
     if (!entries) {
       if (listener_.onUnreadableFolder) listener_.onUnreadableFolder(folder, whyNot);
       return;
     }
     std::sort(entries->begin(), entries->end(),
-              [](const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) { return a.Name < b.Name; });
+              [](const platform::StatusedEntry& a, const platform::StatusedEntry& b) {
+                return a.entry.Name < b.entry.Name;
+              });
     ancestors_.push_back(key);
-    for (const platform::DirectoryEntry& entry : *entries) {
+    for (const auto& [entry, status] : *entries) {
       if (cancelled_) break;
       const std::string path = platform::JoinPath(folder, entry.Name);
       if (entry.Kind == platform::EntryKind::Directory)
         Walk(path);
       else if (entry.Kind == platform::EntryKind::File && IsCollectionFileName(entry.Name))
-        listener_.onFile(path);
+        listener_.onFile(path, status);
       else if (entry.Kind == platform::EntryKind::File && listener_.onArchive && platform::IsArchiveName(entry.Name))
         listener_.onArchive(path);
     }

@@ -14,7 +14,8 @@ bool IsCollectionFileName(std::string_view name);
 
 /// What the walk reports, on the walking thread.
 struct WalkListener {
-  std::function<void(const std::string& path)> onFile;
+  /// A map, with its status as FileSystem::StatusOf gives it.
+  std::function<void(const std::string& path, const std::optional<platform::FileStatus>& status)> onFile;
   /// A zip, 7z or tar archive (platform::IsArchiveName), whose members are maps too; not
   /// reported when not set.
   std::function<void(const std::string& path)> onArchive;

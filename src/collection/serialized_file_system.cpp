@@ -64,6 +64,10 @@ std::optional<std::vector<platform::DirectoryEntry>> SerializedFileSystem::ReadD
 std::optional<platform::FileStatus> SerializedFileSystem::StatusOf(const std::string& path) {
   TARVIK_SERIALIZED(StatusOf(path));
 }
+std::optional<std::vector<platform::StatusedEntry>> SerializedFileSystem::ReadDirectoryWithStatus(
+    const std::string& directory, std::string& whyNot, const std::function<bool(std::string_view name)>& wantsStatus) {
+  TARVIK_SERIALIZED(ReadDirectoryWithStatus(directory, whyNot, wantsStatus));
+}
 
 std::string SerializedFileSystem::WorkingDirectory() { TARVIK_SERIALIZED(WorkingDirectory()); }
 

@@ -25,6 +25,9 @@ class SerializedFileSystem final : public platform::FileSystem {
   std::optional<std::vector<platform::DirectoryEntry>> ReadDirectory(const std::string& directory,
                                                                      std::string& whyNot) override;
   std::optional<platform::FileStatus> StatusOf(const std::string& path) override;
+  std::optional<std::vector<platform::StatusedEntry>> ReadDirectoryWithStatus(
+      const std::string& directory, std::string& whyNot,
+      const std::function<bool(std::string_view name)>& wantsStatus) override;
   std::string WorkingDirectory() override;
   std::vector<std::string> VolumeRoots() override;
 

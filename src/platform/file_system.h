@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/native_path.h"
 
 namespace tarvik::platform {
 
@@ -45,6 +49,12 @@ struct FileStatus {
   std::int64_t modifiedNs = 0;  ///< last modification, nanoseconds since 1970 (UTC)
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+};
+
+/// One entry of a folder, with what a stat of it found where that was asked for.
+struct StatusedEntry {
+  DirectoryEntry entry;
+  std::optional<FileStatus> status;
 };
 
 /// Why an open failed where the system has no word of its own.
@@ -127,6 +137,23 @@ class FileSystem {
   /// What `path` names (links followed): kind, size, modification time, device and
   /// inode; no value when it cannot be found out. File systems that cannot tell give none.
   virtual std::optional<FileStatus> StatusOf(const std::string& /*path*/) { return std::nullopt; }
+
+  /// The entries of `directory` as ReadDirectory gives them, those whose name `wantsStatus`
+  /// accepts with their status as StatusOf gives it. The real file system takes each status
+  /// relative to the open folder instead of walking the whole path again.
+  virtual std::optional<std::vector<StatusedEntry>> ReadDirectoryWithStatus(
+      const std::string& directory, std::string& whyNot, const std::function<bool(std::string_view name)>& wantsStatus) {
+    std::optional<std::vector<DirectoryEntry>> entries = ReadDirectory(directory, whyNot);
+    if (!entries) return std::nullopt;
+    std::vector<StatusedEntry> result;
+    result.reserve(entries->size());
+    for (DirectoryEntry& entry : *entries) {
+      std::optional<FileStatus> status;
+      if (wantsStatus(entry.Name)) status = StatusOf(JoinPath(directory, entry.Name));
+      result.push_back({std::move(entry), std::move(status)});
+    }
+    return result;
+  }
 };
 
 /// The file system of the running machine.

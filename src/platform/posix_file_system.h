@@ -28,6 +28,9 @@ class PosixFileSystem : public FileSystem {
   std::optional<std::vector<DirectoryEntry>> ReadDirectory(const std::string& directory,
                                                            std::string& whyNot) override;
   std::optional<FileStatus> StatusOf(const std::string& path) override;
+  std::optional<std::vector<StatusedEntry>> ReadDirectoryWithStatus(
+      const std::string& directory, std::string& whyNot,
+      const std::function<bool(std::string_view name)>& wantsStatus) override;
 
  private:
   ShareModes shareModes_;

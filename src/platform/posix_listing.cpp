@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "platform/native_path.h"
@@ -40,6 +41,36 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+FileStatus StatusOfStat(const struct stat& status) {
+  FileStatus result;
+  result.kind = KindOfMode(status.st_mode);
+  result.size = status.st_size;
+  result.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+  result.device = status.st_dev;
+  result.inode = status.st_ino;
+  return result;
+}
+
+/// Reads the open `folder`'s entries, without "." and "..", calling `each` with every entry.
+bool ReadEntries(DIR* folder, std::string& whyNot, const std::function<void(const dirent&)>& each) {
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!IsDotOrDotDot(entry->d_name)) each(*entry);
+    errno = 0;
+  }
+  if (errno == 0) return true;
+  whyNot = std::strerror(errno);
+  return false;
+}
+
+using OpenFolder = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+OpenFolder OpenDirectory(const std::string& directory, std::string& whyNot) {
+  OpenFolder folder(::opendir(directory.c_str()), &::closedir);
+  if (!folder) whyNot = std::strerror(errno);
+  return folder;
+}
+
 }  // namespace
 
 std::vector<DirectoryEntry> PosixFileSystem::ListDirectory(const std::string& directory) {
@@ -49,34 +80,35 @@ std::vector<DirectoryEntry> PosixFileSystem::ListDirectory(const std::string& di
 
 std::optional<std::vector<DirectoryEntry>> PosixFileSystem::ReadDirectory(const std::string& directory,
                                                                           std::string& whyNot) {
+  const OpenFolder folder = OpenDirectory(directory, whyNot);
+  if (!folder) return std::nullopt;
   std::vector<DirectoryEntry> entries;
-  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directory.c_str()), &::closedir);
-  if (!folder) {
-    whyNot = std::strerror(errno);
+  if (!ReadEntries(folder.get(), whyNot,
+                   [&](const dirent& entry) { entries.push_back({entry.d_name, KindOf(folder.get(), entry)}); }))
     return std::nullopt;
-  }
-  errno = 0;
-  while (const dirent* entry = ::readdir(folder.get())) {
-    if (!IsDotOrDotDot(entry->d_name)) entries.push_back({entry->d_name, KindOf(folder.get(), *entry)});
-    errno = 0;
-  }
-  if (errno != 0) {
-    whyNot = std::strerror(errno);
-    return std::nullopt;
-  }
+  return entries;
+}
+
+std::optional<std::vector<StatusedEntry>> PosixFileSystem::ReadDirectoryWithStatus(
+    const std::string& directory, std::string& whyNot, const std::function<bool(std::string_view name)>& wantsStatus) {
+  const OpenFolder folder = OpenDirectory(directory, whyNot);
+  if (!folder) return std::nullopt;
+  std::vector<StatusedEntry> entries;
+  const bool read = ReadEntries(folder.get(), whyNot, [&](const dirent& entry) {
+    StatusedEntry statused{{entry.d_name, KindOf(folder.get(), entry)}, std::nullopt};
+    struct stat status {};
+    if (wantsStatus(entry.d_name) && ::fstatat(::dirfd(folder.get()), entry.d_name, &status, 0) == 0)
+      statused.status = StatusOfStat(status);
+    entries.push_back(std::move(statused));
+  });
+  if (!read) return std::nullopt;
   return entries;
 }
 
 std::optional<FileStatus> PosixFileSystem::StatusOf(const std::string& path) {
   struct stat status {};
   if (path.empty() || ::stat(path.c_str(), &status) != 0) return std::nullopt;
-  FileStatus result;
-  result.kind = KindOfMode(status.st_mode);
-  result.size = status.st_size;
-  result.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-  result.device = status.st_dev;
-  result.inode = status.st_ino;
-  return result;
+  return StatusOfStat(status);
 }
 
 bool PosixFileSystem::IsEnterableDirectory(const std::string& path) {

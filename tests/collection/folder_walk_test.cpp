@@ -21,7 +21,7 @@ WalkResult Walk(platform::FileSystem& fileSystem, const std::string& root) {
   WalkResult result;
   std::atomic<bool> cancelled{false};
   WalkListener listener;
-  listener.onFile = [&](const std::string& path) { result.files.push_back(path); };
+  listener.onFile = [&](const std::string& path, const auto&) { result.files.push_back(path); };
   listener.onUnreadableFolder = [&](const std::string& folder, const std::string&) {
     result.unreadable.push_back(folder);
   };
@@ -36,7 +36,7 @@ TEST(FolderWalk, ReportsArchivesOnlyWhenAskedAndWalksAFolderWithAnArchivesName) 
     fileSystem.AddFile(path);
   std::vector<std::string> files, archives;
   WalkListener listener;
-  listener.onFile = [&](const std::string& path) { files.push_back(path); };
+  listener.onFile = [&](const std::string& path, const auto&) { files.push_back(path); };
   std::atomic<bool> cancelled{false};
   WalkFolder(fileSystem, "/m", listener, cancelled);
   EXPECT_EQ(files, std::vector<std::string>{"/m/pack.zip/i.pud"}) << "without onArchive, archives are not met";
@@ -110,7 +110,7 @@ TEST(FolderWalk, StopsWhenCancelled) {
   std::atomic<bool> cancelled{false};
   int found = 0;
   WalkListener listener;
-  listener.onFile = [&](const std::string&) { cancelled = ++found == 5; };
+  listener.onFile = [&](const std::string&, const auto&) { cancelled = ++found == 5; };
   WalkFolder(fileSystem, "/m", listener, cancelled);
   EXPECT_EQ(found, 5);
 }

@@ -131,6 +131,46 @@ TYPED_TEST(FileSystemContract, ListsTheFilesAndFoldersOfAFolderAndNothingElse) {
   EXPECT_TRUE(this->fs_.ListDirectory(this->folder_.Path("b.pud")).empty());
 }
 
+TYPED_TEST(FileSystemContract, ListsWithTheStatusOfTheWantedEntriesAsStatusOfGivesIt) {
+  this->Make("b.pud", "bb");
+  this->Make("readme.txt", "text");
+  this->folder_.MakeFolder("sub.pud");  // a folder with a map's name gets its status too
+  this->Make("sub.pud/inner.pud", "inner");
+  const std::string folder = this->folder_.Path("");
+  std::string whyNot;
+  auto entries = this->fs_.ReadDirectoryWithStatus(folder, whyNot, [](std::string_view name) {
+    return name.ends_with(".pud");
+  });
+  ASSERT_TRUE(entries.has_value());
+  std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.entry.Name < b.entry.Name; });
+  ASSERT_EQ(entries->size(), 3u);
+  const std::string names[] = {"b.pud", "readme.txt", "sub.pud"};
+  const EntryKind kinds[] = {EntryKind::File, EntryKind::File, EntryKind::Directory};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    const auto& [entry, status] = (*entries)[i];
+    EXPECT_EQ(entry.Name, names[i]);
+    EXPECT_EQ(entry.Kind, kinds[i]);
+    const bool wanted = names[i] != "readme.txt";
+    ASSERT_EQ(status.has_value(), wanted);
+    if (!wanted) continue;
+    const std::optional<FileStatus> alone = this->fs_.StatusOf(this->folder_.Path(names[i]));
+    ASSERT_TRUE(alone.has_value());
+    EXPECT_EQ(status->kind, alone->kind);
+    EXPECT_EQ(status->size, alone->size);
+    EXPECT_EQ(status->modifiedNs, alone->modifiedNs);
+    EXPECT_EQ(status->inode, alone->inode);
+    EXPECT_EQ(status->device, alone->device);
+  }
+  EXPECT_EQ((*entries)[0].status->size, 2);
+  // A folder that is not there is told from an empty one, with the system's word.
+  whyNot.clear();
+  EXPECT_FALSE(this->fs_.ReadDirectoryWithStatus(this->folder_.Path("absent"), whyNot, [](std::string_view) {
+    return true;
+  }));
+  EXPECT_FALSE(whyNot.empty());
+}
+
 TYPED_TEST(FileSystemContract, OnlyAnExistingFolderCanBeEntered) {
   this->Make("b.pud", "b");
   this->folder_.MakeFolder("sub");
