@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -22,14 +23,13 @@
 #include "gallery_resources.h"  // generated from gallery/gallery.css and gallery/gallery.js
 #include "platform/archive_reading.h"
 #include "platform/file_system.h"
+#include "platform/whole_file_write.h"
 #include "png/png_export.h"
 
 namespace tarvik::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kTemporarySuffix[] = ".tarvik-new";
 
 struct FileStamp {
   std::int64_t size = -1;
@@ -54,8 +54,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(stream), {});
 }
 
-/// Writes the gallery's files: each under a temporary name first, renamed when complete,
-/// so that a failed write leaves the file before it as it was.
+/// Writes the gallery's files whole or not at all (platform::WriteWholeFile), so that a
+/// failed write leaves the file before it as it was.
 class GalleryFolder {
  public:
   GalleryFolder(std::string folder, GalleryOutcome& outcome) : folder_(std::move(folder)), outcome_(outcome) {}
@@ -63,15 +63,7 @@ class GalleryFolder {
   std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
 
   bool WriteText(const std::string& name, std::string_view text) {
-    const std::string path = PathOf(name), temporary = path + kTemporarySuffix;
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return Failed(name);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) {
-      std::remove(temporary.c_str());
-      return Failed(name);
-    }
-    return Renamed(temporary, name);
+    return Written(name, std::as_bytes(std::span(text.data(), text.size())));
   }
 
   /// Writes `text` unless the file holds it already.
@@ -82,9 +74,8 @@ class GalleryFolder {
   }
 
   bool WritePicture(const std::string& name, const Image& image) {
-    const std::string temporary = PathOf(name) + kTemporarySuffix;
-    if (!png::WritePng(image, temporary, png::Compression::Fast)) return Failed(name);
-    return Renamed(temporary, name);
+    const std::vector<std::byte> png = png::EncodePng(image, png::Compression::Fast);
+    return !png.empty() ? Written(name, png) : Failed(name);
   }
 
   void Remove(const std::string& name) {
@@ -92,11 +83,8 @@ class GalleryFolder {
   }
 
  private:
-  bool Renamed(const std::string& temporary, const std::string& name) {
-    if (std::rename(temporary.c_str(), PathOf(name).c_str()) != 0) {
-      std::remove(temporary.c_str());
-      return Failed(name);
-    }
+  bool Written(const std::string& name, std::span<const std::byte> bytes) {
+    if (!platform::WriteWholeFile(PathOf(name), bytes, 0666)) return Failed(name);
     outcome_.written.push_back(name);
     return true;
   }

@@ -11,6 +11,7 @@
 
 #include "platform/archive_reading.h"
 #include "platform/native_path.h"
+#include "platform/whole_file_write.h"
 
 namespace tarvik::collection {
 namespace {
@@ -45,11 +46,6 @@ struct Statement {
   ~Statement() { sqlite3_finalize(statement); }
   explicit operator bool() const { return statement != nullptr; }
 };
-
-void MakeFolders(const std::string& folder) {
-  for (std::size_t at = 1; at <= folder.size(); ++at)
-    if (at == folder.size() || folder[at] == '/') ::mkdir(folder.substr(0, at).c_str(), 0700);
-}
 
 void DeleteDatabaseFiles(const std::string& path) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
@@ -182,7 +178,7 @@ std::string DefaultCacheFolder() {
 }
 
 std::unique_ptr<CollectionCache> CollectionCache::Open(const std::string& path, std::string& message) {
-  MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(path)));
+  platform::MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(path)), 0700);
   sqlite3* database = nullptr;
   bool outdated = false;
   int code = OpenChecked(path, database, outdated);

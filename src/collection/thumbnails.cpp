@@ -1,9 +1,6 @@
 #include "collection/thumbnails.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,6 +8,7 @@
 
 #include "examine/examination.h"
 #include "platform/native_path.h"
+#include "platform/whole_file_write.h"
 #include "png/png_text.h"
 #include "thumbnailer/thumbnail.h"
 
@@ -20,59 +18,14 @@ namespace {
 constexpr const char* kUriKey = "Thumb::URI";
 constexpr const char* kModifiedKey = "Thumb::MTime";
 
-void MakeFolders(const std::string& folder) {
-  for (std::size_t at = 1; at <= folder.size(); ++at)
-    if (at == folder.size() || folder[at] == '/') ::mkdir(folder.substr(0, at).c_str(), 0700);
-}
-
-bool WriteAll(int fd, const std::vector<std::byte>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
-/// Writes a new thumbnail as a file without a name (O_TMPFILE) that gets its name once
-/// whole: one change of the folder instead of a create and a rename. False, with nothing
-/// left behind, where the file system makes no such files, the name is taken (an older
-/// thumbnail) or /proc is not there to name it.
-bool WriteAnonymouslyThenLink(const std::string& folder, const std::string& path, const std::vector<std::byte>& bytes) {
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const bool linked =
-      WriteAll(fd, bytes) && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  ::close(fd);
-  return linked;
-}
-
-/// Writes `bytes` to `path` so that a reader never finds half a thumbnail: a file without
-/// a name linked to it, else (replacing an older thumbnail) a temporary file of mode 0600
-/// in the same folder and a rename. The folders are made only when the first write finds
-/// them missing. No fsync: the link or the rename makes the file appear whole or not at
-/// all while the system runs, and what a crash may leave behind (an empty or cut file) is
-/// no PNG with the right texts, so it is drawn again.
+/// Writes `bytes` to `path` so that a reader never finds half a thumbnail (see
+/// platform::WriteWholeFile), mode 0600. The folders are made only when the first write
+/// finds them missing. No fsync: what a crash may leave behind (an empty or cut file) is no
+/// PNG with the right texts, so it is drawn again.
 bool WriteAtomically(const std::string& path, const std::vector<std::byte>& bytes) {
-  const std::string folder = platform::WithoutTrailingSeparator(platform::DirectoryOf(path));
-  if (WriteAnonymouslyThenLink(folder, path, bytes)) return true;
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());  // mode 0600
-  if (fd < 0 && errno == ENOENT) {
-    MakeFolders(folder);
-    if (WriteAnonymouslyThenLink(folder, path, bytes)) return true;
-    temporary = path + ".XXXXXX";
-    fd = ::mkstemp(temporary.data());
-  }
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes);
-  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  if (platform::WriteWholeFile(path, bytes, 0600)) return true;
+  return errno == ENOENT && platform::MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(path)), 0700) &&
+         platform::WriteWholeFile(path, bytes, 0600);
 }
 
 }  // namespace

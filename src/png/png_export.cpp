@@ -22,9 +22,9 @@ struct BufferFree {
   void operator()(void* buffer) const { std::free(buffer); }
 };
 
-/// `image` encoded as an 8-bit RGB PNG in memory, or for Compression::Fast as fast_png
-/// encodes it; empty when it cannot be encoded.
-std::vector<std::byte> Encoded(const Image& image, Compression compression) {
+}  // namespace
+
+std::vector<std::byte> EncodePng(const Image& image, Compression compression) {
   if (compression == Compression::Fast) return EncodeFastPng(image, {}, true);
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context) return {};
@@ -50,12 +50,10 @@ std::vector<std::byte> Encoded(const Image& image, Compression compression) {
   return std::vector<std::byte>(start, start + size);
 }
 
-}  // namespace
-
 // The file is written through stdio so that names which are not UTF-8 reach the disk byte
 // for byte.
 bool WritePng(const Image& image, const std::string& path, Compression compression) {
-  const std::vector<std::byte> encoded = Encoded(image, compression);
+  const std::vector<std::byte> encoded = EncodePng(image, compression);
   if (encoded.empty()) return false;
 
   FILE* file = std::fopen(path.c_str(), "wb");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "minimap/renderer.h"
 
@@ -12,6 +14,10 @@ namespace tarvik::png {
 /// has 256 colours or fewer, as minimaps do: a third of the bytes to deflate and to write,
 /// the same pixels.
 enum class Compression { Smallest, Fast };
+
+/// `image` as the bytes of an 8-bit RGB PNG (or indexed, see Compression::Fast); empty when
+/// it cannot be encoded.
+std::vector<std::byte> EncodePng(const Image& image, Compression compression = Compression::Smallest);
 
 /// Writes `image` to `path` as an 8-bit RGB PNG (or indexed, see Compression::Fast). A file that cannot be written completely
 /// is removed again; returns false then.
