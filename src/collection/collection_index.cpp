@@ -328,6 +328,9 @@ class CollectionIndex::Work {
       // only what lies below the folder is the folder's.
       for (CachedArchive& archive : archives)
         if (IsBelow(archive.path, root_)) archives_[archive.path] = std::move(archive);
+      // Made large enough at once: growing them row by row rehashed them a dozen times.
+      idOfPath_.reserve(idOfPath_.size() + cached.size());
+      entries_.reserve(entries_.size() + cached.size());
       for (CachedFile& file : cached) {
         // A member whose archive the cache does not know is read again with its archive.
         if (!IsBelow(file.row.path, root_) || idOfPath_.contains(file.row.path) ||
@@ -366,11 +369,12 @@ class CollectionIndex::Work {
     });
     if (meanwhile) meanwhile();
     RowId firstNew = 0;  // rows from this id on came during the walk
+    std::unordered_set<RowId> met;  // the rows of earlier files that the walk met
     {
       const std::lock_guard lock(mutex_);
       firstNew = nextId_;
+      met.reserve(entries_.size());
     }
-    std::unordered_set<RowId> met;  // the rows of earlier files that the walk met
     std::unordered_set<std::string> metArchives;
     std::vector<WalkedFile> batch;
     while (queue.Take(batch))
