@@ -377,16 +377,23 @@ class CollectionIndex::Work {
     }
     std::unordered_set<std::string> metArchives;
     std::vector<WalkedFile> batch;
-    while (queue.Take(batch))
+    while (queue.Take(batch)) {
+      bool queued = false;
+      {
+        const std::lock_guard lock(mutex_);  // once a batch: the window takes its changes meanwhile
+        for (const WalkedFile& file : batch)
+          if (!file.archive && file.whyNot.empty()) queued |= FoundLocked(file.path, file.status, met);
+      }
+      if (queued) jobsReady_.notify_all();
       for (const WalkedFile& file : batch) {
         if (file.archive) {
           metArchives.insert(file.path);
           FoundArchive(file.path);
-        } else if (file.whyNot.empty())
-          Found(file.path, file.status, met);
-        else
+        } else if (!file.whyNot.empty()) {
           AddMessage("Cannot read the folder " + DisplayTextOf(file.path) + ": " + DisplayTextOf(file.whyNot));
+        }
       }
+    }
     lister.join();
     if (cancelled_) return;
     const std::lock_guard lock(mutex_);
@@ -436,24 +443,23 @@ class CollectionIndex::Work {
     if (archives_.erase(path) > 0) removedArchives_.push_back(path);
   }
 
-  void Found(const std::string& path, const std::optional<platform::FileStatus>& status,
-             std::unordered_set<RowId>& met) {
-    {
-      const std::lock_guard lock(mutex_);
-      ++progress_.found;
-      if (const auto known = idOfPath_.find(path); known != idOfPath_.end()) {
-        const Entry& entry = entries_.at(known->second);
-        met.insert(known->second);
-        if (status && SameFileStatus(entry.row, *status)) {
-          ++progress_.examined;
-          return;
-        }
+  /// A file met by the walk: its row stands when the file is unchanged, else it is queued
+  /// for examination (true then).
+  bool FoundLocked(const std::string& path, const std::optional<platform::FileStatus>& status,
+                   std::unordered_set<RowId>& met) {
+    ++progress_.found;
+    if (const auto known = idOfPath_.find(path); known != idOfPath_.end()) {
+      const Entry& entry = entries_.at(known->second);
+      met.insert(known->second);
+      if (status && SameFileStatus(entry.row, *status)) {
+        ++progress_.examined;
+        return false;
       }
-      jobs_.push_back(ExamineJob{path, status.value_or(platform::FileStatus{})});
-      ++pendingExaminations_;
-      progress_.finished = false;
     }
-    jobsReady_.notify_one();
+    jobs_.push_back(ExamineJob{path, status.value_or(platform::FileStatus{})});
+    ++pendingExaminations_;
+    progress_.finished = false;
+    return true;
   }
 
   // ---- the workers ----
