@@ -15,6 +15,7 @@
 #include "examine/examination.h"
 #include "minimap/palette.h"
 #include "minimap/renderer.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/read_error.h"
 
 namespace tarvik::examine {
@@ -57,9 +58,10 @@ class KeepingFile final : public platform::ReadableFile {
 
 /// Passes every call on to another file system and keeps the bytes the reader reads, so
 /// that a file is read once for its verdict and its comparison both.
-class KeepingFileSystem final : public platform::FileSystem {
+class KeepingFileSystem final : public platform::ForwardingFileSystem {
  public:
-  KeepingFileSystem(platform::FileSystem& inner, std::vector<std::byte>& block) : inner_(inner), block_(block) {}
+  KeepingFileSystem(platform::FileSystem& inner, std::vector<std::byte>& block)
+      : ForwardingFileSystem(inner), block_(block) {}
 
   std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override {
     auto file = inner_.OpenForReading(path, whyNot);
@@ -75,25 +77,11 @@ class KeepingFileSystem final : public platform::FileSystem {
     }
     return std::make_unique<KeepingFile>(std::move(file), kept_);
   }
-  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
-  std::uint32_t GetFileAttributes(const std::string& path) override { return inner_.GetFileAttributes(path); }
-  bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override {
-    return inner_.SetFileAttributes(path, attributes);
-  }
-  bool DeleteFile(const std::string& path) override { return inner_.DeleteFile(path); }
-  bool CopyFile(const std::string& from, const std::string& to) override { return inner_.CopyFile(from, to); }
-  bool MoveFile(const std::string& from, const std::string& to) override { return inner_.MoveFile(from, to); }
-  std::vector<platform::DirectoryEntry> ListDirectory(const std::string& directory) override {
-    return inner_.ListDirectory(directory);
-  }
-  bool IsEnterableDirectory(const std::string& path) override { return inner_.IsEnterableDirectory(path); }
-  std::string WorkingDirectory() override { return inner_.WorkingDirectory(); }
-  std::vector<std::string> VolumeRoots() override { return inner_.VolumeRoots(); }
+  using ForwardingFileSystem::OpenForReading;
 
   KeptBytes& Kept() { return kept_; }
 
  private:
-  platform::FileSystem& inner_;
   std::vector<std::byte>& block_;
   KeptBytes kept_;
 };

@@ -12,6 +12,7 @@
 
 #include "index_runs.h"
 #include "samples/archive_builder.h"
+#include "support/test_files.h"
 
 namespace tarvik::collection {
 namespace {
@@ -28,17 +29,6 @@ std::map<std::string, CollectionRow> ByPath(const std::vector<CollectionRow>& ro
   std::map<std::string, CollectionRow> byPath;
   for (const CollectionRow& row : rows) byPath[row.path] = row;
   return byPath;
-}
-
-/// Bytes that hardly compress, different for every seed.
-std::vector<std::byte> Noise(std::size_t count, unsigned seed) {
-  std::vector<std::byte> bytes(count);
-  std::uint32_t state = seed;
-  for (std::byte& byte : bytes) {
-    state = state * 1664525u + 1013904223u;
-    byte = std::byte(static_cast<unsigned char>(state >> 24));
-  }
-  return bytes;
 }
 
 /// A folder of the in-memory file system, indexed again and again with one cache.
@@ -81,7 +71,7 @@ TEST(ArchiveRows, MembersOfEveryKindOfArchiveAreRowsNamedAfterTheirArchive) {
     shelf.fileSystem.AddFile(path, BuildArchive(archive.format, {samples::FolderEntry("war/"),
                                                                  FileEntry("war/forest.pud", scenario),
                                                                  FileEntry("game.SAV", savegame),
-                                                                 FileEntry("readme.txt", Noise(50, 1))}));
+                                                                 FileEntry("readme.txt", test::Noise(50, 1))}));
     const auto opening = shelf.Open(false);
     EXPECT_TRUE(opening.messages.empty()) << opening.messages[0];
     ASSERT_EQ(opening.rows.size(), 3u);
@@ -161,11 +151,11 @@ TEST(ArchiveRows, ADamagedArchiveIsAMessageAfterTheRowsOfWhatItHolds) {
   // Cut in the second member: the first reads, the second is damaged, the rest is lost.
   std::vector<std::byte> cut = BuildArchive(
       ArchiveFormat::ZipStored,
-      {FileEntry("first.pud", test::Scenario()), FileEntry("second.pud", Noise(200'000, 3)),
-       FileEntry("third.pud", Noise(200'000, 5))});
+      {FileEntry("first.pud", test::Scenario()), FileEntry("second.pud", test::Noise(200'000, 3)),
+       FileEntry("third.pud", test::Noise(200'000, 5))});
   cut.resize(cut.size() / 2);
   shelf.fileSystem.AddFile("/maps/cut.zip", cut);
-  shelf.fileSystem.AddFile("/maps/foreign.zip", Noise(5000, 7));
+  shelf.fileSystem.AddFile("/maps/foreign.zip", test::Noise(5000, 7));
   shelf.fileSystem.AddFile("/maps/being written.zip");  // empty: its writing has only begun
   const auto opening = shelf.Open();
   EXPECT_THAT(opening.messages, testing::UnorderedElementsAre(StartsWith("Cannot read the archive /maps/cut.zip: "),
@@ -187,7 +177,7 @@ TEST(ArchiveRows, TheCacheKeepsMembersUntilTheirArchiveChanges) {
                                                        {FileEntry("one.pud", map(0x50, "One")),
                                                         FileEntry("two.pud", map(0x51, "Two"))}));
   shelf.fileSystem.AddFile("/maps/b.tar.gz", BuildArchive(ArchiveFormat::TarGz, {FileEntry("three.pud", map(0x52, "Three"))}));
-  shelf.fileSystem.AddFile("/maps/music.zip", BuildArchive(ArchiveFormat::ZipStored, {FileEntry("song.ogg", Noise(900, 2))}));
+  shelf.fileSystem.AddFile("/maps/music.zip", BuildArchive(ArchiveFormat::ZipStored, {FileEntry("song.ogg", test::Noise(900, 2))}));
   const auto first = shelf.Open();
   ASSERT_EQ(first.rows.size(), 3u);
   EXPECT_TRUE(first.messages.empty());

@@ -14,6 +14,7 @@
 #include "platform/read_error.h"
 #include "platform/zip_directory.h"
 #include "samples/archive_builder.h"
+#include "support/test_files.h"
 
 namespace tarvik::platform {
 namespace {
@@ -25,18 +26,6 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr std::size_t kLimit = 383294;  // the largest user file the reader takes
-
-/// Bytes that hardly compress, so that a cut in the middle of an archive falls where its
-/// members' sizes say; different for every seed.
-std::vector<std::byte> Bytes(std::size_t count, unsigned seed) {
-  std::vector<std::byte> bytes(count);
-  std::uint32_t state = seed;
-  for (std::byte& byte : bytes) {
-    state = state * 1664525u + 1013904223u;
-    byte = std::byte(static_cast<unsigned char>(state >> 24));
-  }
-  return bytes;
-}
 
 ArchiveEntry File(std::string name, std::vector<std::byte> bytes) { return samples::FileEntry(std::move(name), std::move(bytes)); }
 ArchiveEntry Folder(std::string name) { return samples::FolderEntry(std::move(name)); }
@@ -99,9 +88,9 @@ TEST(MemberPathTest, SplitsAtTheFirstSeparatorAfterAnArchiveName) {
 class EveryFormatTest : public ArchiveReadingTest, public testing::WithParamInterface<ArchiveFormat> {};
 
 TEST_P(EveryFormatTest, MembersAreListedInOrderAndOpenFromMemoryInAnyOrder) {
-  const auto forest = Bytes(20'000, 3), winter = Bytes(50'000, 5), saved = Bytes(kLimit, 7);
+  const auto forest = test::Noise(20'000, 3), winter = test::Noise(50'000, 5), saved = test::Noise(kLimit, 7);
   Add("/c/maps.arc", BuildArchive(GetParam(), {Folder("maps/"), File("maps/forest.pud", forest),
-                                               File("maps/readme.txt", Bytes(100, 1)), Folder("maps/old/"),
+                                               File("maps/readme.txt", test::Noise(100, 1)), Folder("maps/old/"),
                                                File("maps/old/winter.PUD", winter), File("game.sav", saved)}));
   // The name decides nothing about the format: libarchive recognises it by its bytes.
   memory_.AddFile("/c/maps.zip", memory_.Find("/c/maps.arc")->bytes);
@@ -143,14 +132,14 @@ TEST_F(ArchiveReadingTest, UnsafeNamesLinksAndDevicesGiveTheirReasonAndTheRestRe
     ArchiveEntry entry;
     std::string reason;
   } cases[] = {
-      {ArchiveFormat::ZipDeflated, File("../up.pud", Bytes(9000, 2)), "Name leads outside the archive, not read"},
-      {ArchiveFormat::ZipDeflated, File("maps/../../up.pud", Bytes(9000, 2)), "Name leads outside the archive, not read"},
-      {ArchiveFormat::TarGz, File("/etc/absolute.pud", Bytes(9000, 2)), "Name leads outside the archive, not read"},
+      {ArchiveFormat::ZipDeflated, File("../up.pud", test::Noise(9000, 2)), "Name leads outside the archive, not read"},
+      {ArchiveFormat::ZipDeflated, File("maps/../../up.pud", test::Noise(9000, 2)), "Name leads outside the archive, not read"},
+      {ArchiveFormat::TarGz, File("/etc/absolute.pud", test::Noise(9000, 2)), "Name leads outside the archive, not read"},
       {ArchiveFormat::ZipDeflated, link, "Link inside the archive, not followed"},
       {ArchiveFormat::TarGz, link, "Link inside the archive, not followed"},
       {ArchiveFormat::TarGz, device, kNotRegularFile},
   };
-  const auto good = Bytes(9000, 9);
+  const auto good = test::Noise(9000, 9);
   for (const auto& c : cases) {
     Add("/c/bad.zip", BuildArchive(c.format, {File("first.pud", good), c.entry, File("last.pud", good)}));
     EXPECT_EQ(Names("/c/bad.zip")[1], c.entry.name);
@@ -161,7 +150,7 @@ TEST_F(ArchiveReadingTest, UnsafeNamesLinksAndDevicesGiveTheirReasonAndTheRestRe
 }
 
 TEST_F(ArchiveReadingTest, EncryptedMembersAreNotReadAndTheirNeighboursAre) {
-  const auto good = Bytes(9000, 9);
+  const auto good = test::Noise(9000, 9);
   for (const char* encryption : {"zipcrypt", "aes128", "aes256"}) {
     std::vector<std::byte> bytes = BuildArchive(ArchiveFormat::ZipDeflated, {File("secret.pud", good)}, "password", encryption);
     const std::vector<std::byte> plain = BuildArchive(ArchiveFormat::ZipDeflated, {File("open.pud", good)});
@@ -187,7 +176,7 @@ TEST_F(ArchiveReadingTest, ZipBombsAreReadNoFurtherThanTheLimit) {
   // Without the central directory a streamed member's size comes only after its data:
   // the reading stops one byte past the limit.
   bomb.declareSize = false;
-  std::vector<std::byte> streamed = BuildArchive(ArchiveFormat::ZipDeflated, {bomb, File("after.pud", Bytes(100, 1))});
+  std::vector<std::byte> streamed = BuildArchive(ArchiveFormat::ZipDeflated, {bomb, File("after.pud", test::Noise(100, 1))});
   const std::byte centralDirectory[] = {std::byte{'P'}, std::byte{'K'}, std::byte{1}, std::byte{2}};
   streamed.erase(std::search(streamed.begin(), streamed.end(), std::begin(centralDirectory), std::end(centralDirectory)),
                  streamed.end());
@@ -205,7 +194,7 @@ TEST_F(ArchiveReadingTest, ZipBombsAreReadNoFurtherThanTheLimit) {
 TEST_F(ArchiveReadingTest, DamagedAndTruncatedArchivesGiveTheirReasonAfterWhatTheyHold) {
   // Members larger than the 64 KiB that a gzip reading decompresses at once, which a cut
   // inside them loses whole.
-  const auto first = Bytes(200'000, 3), second = Bytes(200'000, 5);
+  const auto first = test::Noise(200'000, 3), second = test::Noise(200'000, 5);
   for (ArchiveFormat format : {ArchiveFormat::ZipStored, ArchiveFormat::ZipDeflated, ArchiveFormat::TarGz}) {
     std::vector<std::byte> whole =
         BuildArchive(format, {File("first.pud", first), File("second.pud", second), File("third.pud", first)});
@@ -228,13 +217,13 @@ TEST_F(ArchiveReadingTest, DamagedAndTruncatedArchivesGiveTheirReasonAfterWhatTh
   EXPECT_THAT(Open("/c/flipped.zip!/first.pud").whyNot, StartsWith("Damaged inside the archive: "));
   EXPECT_TRUE(Open("/c/flipped.zip!/second.pud").bytes == second);
 
-  Add("/c/foreign.zip", Bytes(5000, 1));
+  Add("/c/foreign.zip", test::Noise(5000, 1));
   EXPECT_TRUE(archives_.List("/c/foreign.zip").problem);
   EXPECT_THAT(Open("/c/foreign.zip!/a.pud").whyNot, StartsWith("Damaged archive: "));
 }
 
 TEST_F(ArchiveReadingTest, AFailingDeviceUnderTheArchiveIsAReadError) {
-  Add("/c/maps.zip", BuildArchive(ArchiveFormat::ZipStored, {File("a.pud", Bytes(200'000, 3)), File("b.pud", Bytes(100, 3))}));
+  Add("/c/maps.zip", BuildArchive(ArchiveFormat::ZipStored, {File("a.pud", test::Noise(200'000, 3)), File("b.pud", test::Noise(100, 3))}));
   memory_.Find("/c/maps.zip")->readErrorAt = 150'000;
   EXPECT_THROW(Open("/c/maps.zip!/a.pud"), ReadError);
 }
@@ -243,8 +232,8 @@ TEST_F(ArchiveReadingTest, AFailingDeviceUnderTheArchiveIsAReadError) {
 // give what libarchive's pass gives, bytes, size and date, and a member too large is not
 // read at all; folders are left to libarchive.
 TEST_F(ArchiveReadingTest, PlainZipMembersReadStraightGiveWhatLibarchiveGives) {
-  const std::vector<ArchiveEntry> entries = {Folder("maps/"), File("maps/forest.pud", Bytes(20'000, 3)),
-                                             File("empty.pud", {}), File("large.sav", Bytes(kLimit + 10, 4)),
+  const std::vector<ArchiveEntry> entries = {Folder("maps/"), File("maps/forest.pud", test::Noise(20'000, 3)),
+                                             File("empty.pud", {}), File("large.sav", test::Noise(kLimit + 10, 4)),
                                              File("flat.txt", std::vector<std::byte>(5000, std::byte{'a'}))};
   for (ArchiveFormat format : {ArchiveFormat::ZipStored, ArchiveFormat::ZipDeflated}) {
     Add("/c/maps.zip", BuildArchive(format, entries));
@@ -279,7 +268,7 @@ TEST_F(ArchiveReadingTest, PlainZipMembersReadStraightGiveWhatLibarchiveGives) {
 // damaged byte, a check sum that does not match, a local header that tells another story,
 // a name that leads outside the archive, a size that the archive cannot hold.
 TEST_F(ArchiveReadingTest, ZipMembersThatDoNotCheckOutAreNotReadStraight) {
-  const auto bytes = Bytes(9000, 3);
+  const auto bytes = test::Noise(9000, 3);
   const auto at = [](const std::vector<std::byte>& zip, std::uint32_t signature) {
     const std::byte pattern[] = {std::byte{'P'}, std::byte{'K'}, std::byte(signature & 0xFF), std::byte(signature >> 8)};
     return static_cast<std::size_t>(std::search(zip.begin(), zip.end(), std::begin(pattern), std::end(pattern)) - zip.begin());
@@ -310,7 +299,7 @@ TEST_F(ArchiveReadingTest, ZipMembersThatDoNotCheckOutAreNotReadStraight) {
 }
 
 TEST_F(ArchiveReadingTest, MembersAreNeverChanged) {
-  Add("/c/maps.zip", BuildArchive(ArchiveFormat::ZipStored, {File("a.pud", Bytes(100, 3))}));
+  Add("/c/maps.zip", BuildArchive(ArchiveFormat::ZipStored, {File("a.pud", test::Noise(100, 3))}));
   const auto before = memory_.Find("/c/maps.zip")->bytes;
   errno = 0;
   EXPECT_FALSE(archives_.DeleteFile("/c/maps.zip!/a.pud"));

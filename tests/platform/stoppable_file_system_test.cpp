@@ -14,31 +14,22 @@
 #include "platform/read_error.h"
 #include "samples/archive_builder.h"
 #include "support/held_reads.h"
+#include "support/test_files.h"
 
 namespace tarvik::platform {
 namespace {
 
-std::vector<std::byte> Bytes(std::size_t count, unsigned seed) {
-  std::vector<std::byte> bytes(count);
-  std::uint32_t state = seed;
-  for (std::byte& byte : bytes) {
-    state = state * 1664525u + 1013904223u;
-    byte = std::byte(static_cast<unsigned char>(state >> 24));
-  }
-  return bytes;
-}
-
 TEST(StoppableFileSystem, PassesEveryCallOnUntilStoppedAndThenFailsEveryOneChangingNothing) {
   MemoryFileSystem memory;
-  memory.AddFile("/maps/a.pud", Bytes(100, 1));
-  memory.AddFile("/maps/b.pud", Bytes(100, 2));
+  memory.AddFile("/maps/a.pud", test::Noise(100, 1));
+  memory.AddFile("/maps/b.pud", test::Noise(100, 2));
   StoppableFileSystem files(memory);
   std::string whyNot;
   auto opened = files.OpenForReading("/maps/a.pud", whyNot);
   ASSERT_TRUE(opened);
   std::vector<std::byte> read(100);
   EXPECT_EQ(opened->ReadAt(0, read), 100u);
-  EXPECT_EQ(read, Bytes(100, 1));
+  EXPECT_EQ(read, test::Noise(100, 1));
   EXPECT_EQ(files.ListDirectory("/maps").size(), 2u);
   EXPECT_FALSE(files.Stopped());
 
@@ -86,9 +77,9 @@ TEST(StoppableFileSystem, AReadingOfAnArchiveInAnotherThreadEndsAtItsNextRead) {
     SCOPED_TRACE(archive);
     MemoryFileSystem memory;
     memory.AddFile(archive,
-                   samples::BuildArchive(format, {samples::FileEntry("a.pud", Bytes(300'000, 1)),
-                                                  samples::FileEntry("b.pud", Bytes(300'000, 2)),
-                                                  samples::FileEntry("last.pud", Bytes(300'000, 3))}));
+                   samples::BuildArchive(format, {samples::FileEntry("a.pud", test::Noise(300'000, 1)),
+                                                  samples::FileEntry("b.pud", test::Noise(300'000, 2)),
+                                                  samples::FileEntry("last.pud", test::Noise(300'000, 3))}));
     test::HeldReadsFileSystem held(memory);
     StoppableFileSystem stoppable(held);
     ArchiveFileSystem members(stoppable, 383294);

@@ -51,4 +51,14 @@ std::vector<std::byte> ReadFileBytes(const std::filesystem::path& path) {
   return bytes;
 }
 
+std::vector<std::byte> Noise(std::size_t count, unsigned seed) {
+  std::vector<std::byte> bytes(count);
+  std::uint32_t state = seed;
+  for (std::byte& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = std::byte(static_cast<unsigned char>(state >> 24));
+  }
+  return bytes;
+}
+
 }  // namespace tarvik::test

@@ -39,4 +39,8 @@ std::optional<std::filesystem::path> RealDataDir();
 
 std::vector<std::byte> ReadFileBytes(const std::filesystem::path& path);
 
+/// `count` bytes that hardly compress, different for every seed: members whose packed size
+/// is their size, so that a cut in the middle of an archive falls where the sizes say.
+std::vector<std::byte> Noise(std::size_t count, unsigned seed);
+
 }  // namespace tarvik::test
