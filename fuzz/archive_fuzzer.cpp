@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <span>
 #include <string>
 
@@ -61,9 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tarvik::platform::ArchiveFileSystem fileSystem(underneath, kLimit);
   const tarvik::platform::ArchiveListing listing = fileSystem.List(kArchive);
   std::size_t examined = 0;
+  // A name given twice is one path, which opens the first member of that name: each path
+  // is examined once, by its first member, as the front ends list them.
+  std::set<std::string> names;
   for (const tarvik::platform::ArchiveMember& member : listing.members) {
     if (examined == kMostMembers) break;
-    if (member.kind == tarvik::platform::MemberKind::Folder || !IsUserFileName(member.name)) continue;
+    if (member.kind == tarvik::platform::MemberKind::Folder || !IsUserFileName(member.name) ||
+        !names.insert(member.name).second)
+      continue;
     ++examined;
     const std::string path = tarvik::platform::JoinMemberPath(kArchive, member.name);
     const tarvik::examine::Examination examination =

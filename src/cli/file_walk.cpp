@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/archive_reading.h"
 #include "platform/file_system.h"
@@ -54,8 +55,12 @@ class Walker {
       return;
     }
     const platform::ArchiveListing listing = platform::ListArchive(std::move(file));
+    // A name given twice is one path, which opens the first member of that name: listed
+    // once, as the collection lists it.
+    std::unordered_set<std::string> names;
     for (const platform::ArchiveMember& member : listing.members) {
-      if (member.kind != platform::MemberKind::Folder && IsUserFileName(member.name))
+      if (member.kind != platform::MemberKind::Folder && IsUserFileName(member.name) &&
+          names.insert(member.name).second)
         files_.push_back(platform::JoinMemberPath(archive, member.name));
     }
     if (listing.problem) problems_.push_back({archive, *listing.problem, true});

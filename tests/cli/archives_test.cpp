@@ -147,6 +147,31 @@ TEST_F(ArchivesTest, RecursiveRunExaminesEveryMemberAndSaysWhyTheBadOnesAreNotRe
   EXPECT_TRUE(fs::is_empty(temporary.Path())) << "nothing extracted into the temporary folder";
 }
 
+TEST_F(ArchivesTest, ANameGivenTwiceIsOnePathThatOpensItsFirstMember) {
+  test::TempDir twice;
+  const auto other = samples::ScenarioBuilder(32, 1).Description("Second of the name").Build();
+  for (const ArchiveFormat format : {ArchiveFormat::ZipDeflated, ArchiveFormat::TarGz}) {
+    const std::vector<std::byte> bytes = BuildArchive(format, {FileEntry("map.pud", forest), FileEntry("map.pud", other)});
+    const fs::path path = twice.Path() / (format == ArchiveFormat::TarGz ? "twice.tar.gz" : "twice.zip");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  const auto run = Run({"-r", "--json", twice.Path().string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  for (const char* archive : {"twice.tar.gz", "twice.zip"}) {
+    SCOPED_TRACE(archive);
+    const std::string path = twice.File(archive) + "!/map.pud";
+    std::size_t records = 0;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+      if (After(line, R"("path":")") == path) {
+        ++records;
+        EXPECT_THAT(line, HasSubstr(R"("description":"Forest")"));
+      }
+    EXPECT_EQ(records, 1u);
+  }
+}
+
 TEST_F(ArchivesTest, AMemberCanBeNamedOnTheCommandLine) {
   const auto run = Run({"--json", In("more/maps.7z!/maps/old/winter.PUD"), In("collection.zip!/link.pud"),
                         In("collection.zip!/maps/missing.pud")});
