@@ -154,7 +154,9 @@ TEST(CompareFiles, NamesExactlyThePlantedDifferences) {
     EXPECT_EQ(comparison.NothingDiffers(), c.sameness != Sameness::Different && c.differences.empty());
     EXPECT_EQ(comparison.firstDifference.has_value(), c.sameness != Sameness::SameBytes);
     // Other maps always name a difference: the rule of the same map and the reported facts agree.
-    if (comparison.map && c.sameness == Sameness::Different) EXPECT_TRUE(comparison.map->Any());
+    if (comparison.map && c.sameness == Sameness::Different) {
+      EXPECT_TRUE(comparison.map->Any());
+    }
     EXPECT_EQ(comparison.files[0].verdict, TReadResult::ValidScenario);
     EXPECT_EQ(comparison.files[1].path, "/maps/other.pud");
   }

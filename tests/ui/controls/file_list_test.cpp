@@ -130,7 +130,9 @@ TEST_F(FileListTest, TooltipAndAccessibleDescriptionGiveTheWholeNameTheListCuts)
     while (row < list_.count() && list_.displayNameAt(row) != whole) ++row;
     ASSERT_LT(row, list_.count()) << name;
     const QRect item = list_.visualRect(list_.model()->index(row, 0));
-    if (name == longName) ASSERT_LT(item.width(), list_.fontMetrics().horizontalAdvance(whole));
+    if (name == longName) {
+      ASSERT_LT(item.width(), list_.fontMetrics().horizontalAdvance(whole));
+    }
 
     QHelpEvent tooltipRequest(QEvent::ToolTip, item.center(), list_.viewport()->mapToGlobal(item.center()));
     QApplication::sendEvent(list_.viewport(), &tooltipRequest);

@@ -79,7 +79,9 @@ class Sequence {
       const UserFiles seen = UserFilesOf(fs_);
       if (step.mode == FilmMode::Attributes) AcceptAttributeChange(step, seen);
       ASSERT_EQ(seen, model_) << "the files differ from what the outcome reported";
-      if (!cleanupFailed_) ASSERT_EQ(LeftoversOf(fs_).size(), leftoversBefore) << "a temporary file stayed";
+      if (!cleanupFailed_) {
+        ASSERT_EQ(LeftoversOf(fs_).size(), leftoversBefore) << "a temporary file stayed";
+      }
     }
     tally.faults += faults_;
   }

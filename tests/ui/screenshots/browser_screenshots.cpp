@@ -108,7 +108,9 @@ int main(int argc, char* argv[]) {
     tarvik::ui::ProgramWindows windows(fileSystem);
     tarvik::ui::TOpenWar& browser = windows.Browser();
     windows.ShowMainWindow();
-    QTest::qWaitForWindowActive(&browser);
+    // Offscreen windows are active at once; a window manager's may take a moment, or not
+    // come: the pictures are taken either way.
+    (void)QTest::qWaitForWindowActive(&browser);
     tarvik::ui::FileListBox& list = *browser.controls().Listbox;
     saved = Save(browser, out, "browser_start.png") && saved;
     const std::pair<std::string, const char*> shots[] = {
