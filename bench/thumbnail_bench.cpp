@@ -2,6 +2,7 @@
 // the plain reading of the same file: where a first opening's thumbnails spend their time.
 //
 //   PlainRead        open, fstat, one read of the whole file, close
+//   ExamineCounts    the row's examination alone, as when no thumbnail is asked for
 //   ExaminePictures  the row's examination with its pictures drawn
 //   Indexed          the combined minimap as a palette and indices
 //   Encode           the thumbnail's PNG bytes (palette, fast deflate, its texts)
@@ -60,6 +61,13 @@ void BM_ExaminePictures(benchmark::State& state, const std::vector<DrawnMap>* ma
                                                 examine::Identify::No));
 }
 
+void BM_ExamineCounts(benchmark::State& state, const std::vector<DrawnMap>* maps) {
+  for (auto _ : state)
+    for (const DrawnMap& map : *maps)
+      benchmark::DoNotOptimize(examine::Examine(map.path, platform::RealFileSystem(), {},
+                                                examine::Drawing::CountsOnly, examine::Identify::No));
+}
+
 void BM_Indexed(benchmark::State& state, const std::vector<DrawnMap>* maps) {
   for (auto _ : state)
     for (const DrawnMap& map : *maps) benchmark::DoNotOptimize(png::IndexedOf(map.minimap));
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, function] :
        std::initializer_list<std::pair<const char*, void (*)(benchmark::State&, const std::vector<DrawnMap>*)>>{
            {"PlainRead", BM_PlainRead},
+           {"ExamineCounts", BM_ExamineCounts},
            {"ExaminePictures", BM_ExaminePictures},
            {"Indexed", BM_Indexed},
            {"Encode", BM_Encode},
