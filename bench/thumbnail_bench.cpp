@@ -6,6 +6,7 @@
 //   ExaminePictures  the row's examination with its pictures drawn
 //   Indexed          the combined minimap as a palette and indices
 //   Encode           the thumbnail's PNG bytes (palette, fast deflate, its texts)
+//   EncodeRgb        the same as an RGB PNG, as thumbnails were: what the palette saves
 //   Write            the PNG written into the thumbnail folder (a temporary file, a rename)
 //
 // CPU times, summed over the files; at the end each step's total as a ratio to PlainRead's.
@@ -68,6 +69,14 @@ void BM_ExamineCounts(benchmark::State& state, const std::vector<DrawnMap>* maps
                                                 examine::Drawing::CountsOnly, examine::Identify::No));
 }
 
+void BM_EncodeRgb(benchmark::State& state, const std::vector<DrawnMap>* maps) {
+  std::size_t bytes = 0;
+  for (auto _ : state)
+    for (const DrawnMap& map : *maps)
+      bytes += png::EncodePngWithText(map.minimap, kTexts, png::Compression::Fast, png::PixelFormat::Rgb).size();
+  state.counters["png_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations() * maps->size());
+}
+
 void BM_Indexed(benchmark::State& state, const std::vector<DrawnMap>* maps) {
   for (auto _ : state)
     for (const DrawnMap& map : *maps) benchmark::DoNotOptimize(png::IndexedOf(map.minimap));
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
            {"ExaminePictures", BM_ExaminePictures},
            {"Indexed", BM_Indexed},
            {"Encode", BM_Encode},
+           {"EncodeRgb", BM_EncodeRgb},
            {"Write", BM_Write}})
     benchmark::RegisterBenchmark(name, function, &maps)->Unit(benchmark::kMillisecond);
   StepReporter reporter;
