@@ -178,7 +178,7 @@ std::string DefaultCacheFolder() {
 }
 
 std::unique_ptr<CollectionCache> CollectionCache::Open(const std::string& path, std::string& message) {
-  platform::MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(path)), 0700);
+  platform::MakeFolders(platform::ParentDirOf(path), 0700);
   sqlite3* database = nullptr;
   bool outdated = false;
   int code = OpenChecked(path, database, outdated);

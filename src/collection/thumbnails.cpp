@@ -24,7 +24,7 @@ constexpr const char* kModifiedKey = "Thumb::MTime";
 /// PNG with the right texts, so it is drawn again.
 bool WriteAtomically(const std::string& path, const std::vector<std::byte>& bytes) {
   if (platform::WriteWholeFile(path, bytes, 0600)) return true;
-  return errno == ENOENT && platform::MakeFolders(platform::WithoutTrailingSeparator(platform::DirectoryOf(path)), 0700) &&
+  return errno == ENOENT && platform::MakeFolders(platform::ParentDirOf(path), 0700) &&
          platform::WriteWholeFile(path, bytes, 0600);
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,23 +19,13 @@
 #include "platform/move_without_replacing.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_open.h"
+#include "platform/posix_writing.h"
 #include "platform/unique_fd.h"
 
 namespace tarvik::platform {
 namespace {
 
 constexpr std::size_t kPieceBytes = 64 * 1024;
-
-bool WriteAll(int fd, const std::byte* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 /// Copies `user.DOSATTRIB` byte for byte, Samba's details included. Where the new file's
 /// file system has no extended attributes, only a word that reads the same without one
@@ -53,15 +44,6 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 bool NamesFile(const std::string& path, int fd) {
   struct stat open {}, named {};
   return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(open, named);
-}
-
-/// The anonymous file gets its name through /proc, which any user may do; without /proc,
-/// AT_EMPTY_PATH, which takes CAP_DAC_READ_SEARCH.
-bool LinkAnonymous(int fd, const std::string& to) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return false;
-  return ::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 class PosixCopySteps final : public CopySteps {
@@ -117,8 +99,8 @@ class PosixCopySteps final : public CopySteps {
     } while (got < 0 && errno == EINTR);
     if (got < 0) return Piece::kFailed;
     if (got == 0) return Piece::kEnd;
-    return WriteAll(target_.Get(), buffer_.data(), static_cast<std::size_t>(got)) ? Piece::kCopied
-                                                                                 : Piece::kFailed;
+    return WriteAll(target_.Get(), std::span(buffer_.data(), static_cast<std::size_t>(got))) ? Piece::kCopied
+                                                                                           : Piece::kFailed;
   }
 
   bool CopyMetadata() override {

@@ -8,20 +8,10 @@
 #include <cerrno>
 
 #include "platform/native_path.h"
+#include "platform/posix_writing.h"
 
 namespace tarvik::platform {
 namespace {
-
-bool WriteAll(int fd, std::span<const std::byte> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
 
 /// Closes `fd` keeping the errno of what failed before.
 bool CloseKeepingErrno(int fd, bool fine) {
@@ -32,16 +22,13 @@ bool CloseKeepingErrno(int fd, bool fine) {
 }
 
 /// The file without a name, written whole, then linked (which never replaces a name). False,
-/// nothing left behind, where the name is taken (EEXIST), the file system makes no such
-/// files, or /proc is not there to name it by.
+/// nothing left behind, where the name is taken (EEXIST) or the file system makes no such
+/// files.
 bool WriteAnonymouslyThenLink(const std::string& folder, const std::string& path, std::span<const std::byte> bytes,
                               mode_t mode) {
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const bool linked =
-      WriteAll(fd, bytes) && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  return CloseKeepingErrno(fd, linked);
+  return CloseKeepingErrno(fd, WriteAll(fd, bytes) && LinkAnonymous(fd, path));
 }
 
 /// A name beside `path` that no other writer of this process or another uses at once.
@@ -66,18 +53,15 @@ bool WriteUnderTemporaryNameThenRename(const std::string& path, std::span<const 
   return false;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::string folder = DirectoryOf(path);
-  return folder.empty() ? "." : WithoutTrailingSeparator(folder);
-}
-
 }  // namespace
 
 bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes, mode_t mode) {
-  const std::string folder = FolderOf(path);
+  const std::string parent = ParentDirOf(path);
+  const std::string folder = parent.empty() ? "." : parent;
   if (WriteAnonymouslyThenLink(folder, path, bytes, mode)) return true;
   if (errno == ENOENT) {
-    // A missing folder, or a missing /proc: only the folder is worth saying.
+    // A missing folder, or a missing /proc with no right to do without: only the folder
+    // is worth saying.
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0) return false;
   }

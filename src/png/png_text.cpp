@@ -30,7 +30,10 @@ std::vector<std::byte> EncodePngWithText(const Image& image, const std::vector<P
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context) return {};
   spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);  // as png_export.cpp
+  // Minimap pictures are flat blocks of few colours, whose repeats deflate finds without
+  // row filters: unfiltered they come out smallest, at a fraction of the time that trying
+  // every filter on every row takes.
+  spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
   spng_ihdr header{};
   header.width = static_cast<std::uint32_t>(image.Width());
   header.height = static_cast<std::uint32_t>(image.Height());
