@@ -6,7 +6,9 @@
 namespace tarvik::cli {
 namespace {
 
-constexpr char kHeader[] = "tarvik-gallery-manifest 1";
+constexpr char kHeader[] = "tarvik-gallery-manifest 2";
+/// Version 1 kept each map's three pictures in three files.
+constexpr char kHeaderBeforeStrips[] = "tarvik-gallery-manifest 1";
 constexpr char kHex[] = "0123456789abcdef";
 
 void AppendHex(std::string_view bytes, std::string& out) {
@@ -162,7 +164,8 @@ std::string ManifestText(const std::vector<GalleryMap>& maps) {
 std::optional<std::vector<GalleryMap>> ParseManifest(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
-  if (!std::getline(lines, line) || line != kHeader) return std::nullopt;
+  if (!std::getline(lines, line) || (line != kHeader && line != kHeaderBeforeStrips)) return std::nullopt;
+  const PictureFiles pictureFiles = line == kHeader ? PictureFiles::Strip : PictureFiles::OneEach;
   std::vector<GalleryMap> maps;
   while (std::getline(lines, line)) {
     FieldReader fields(line);
@@ -181,6 +184,7 @@ std::optional<std::vector<GalleryMap>> ParseManifest(const std::string& text) {
     }
     map.stem = fields.NextText();
     map.pictures = fields.NextNumber<int>() == 1;
+    map.pictureFiles = pictureFiles;
     const int result = fields.NextNumber<int>();
     if (result > static_cast<int>(TReadResult::CorruptedSavegame)) return std::nullopt;
     if (result >= 0) map.result = static_cast<TReadResult>(result);
@@ -216,7 +220,10 @@ std::optional<std::vector<GalleryMap>> ParseManifest(const std::string& text) {
 
 std::vector<std::string> FilesOfMap(const GalleryMap& map) {
   std::vector<std::string> files{"maps/" + map.stem + ".html"};
-  if (map.pictures)
+  if (!map.pictures) return files;
+  if (map.pictureFiles == PictureFiles::Strip)
+    files.push_back("maps/" + map.stem + ".png");
+  else
     for (const char* picture : {".combined.png", ".terrain.png", ".units.png"})
       files.push_back("maps/" + map.stem + picture);
   return files;

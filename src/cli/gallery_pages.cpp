@@ -101,8 +101,8 @@ void AppendIndexRow(const GalleryMap& map, std::size_t position, const GroupMark
   out += "<tr data-i=\"" + std::to_string(position) + (position >= kFirstPage ? "\" hidden>" : "\">") +
          "<td class=\"pic\">";
   if (map.pictures)
-    out += "<a href=\"" + page + "\" tabindex=\"-1\"><img src=\"maps/" + map.stem +
-           ".combined.png\" alt=\"Minimap of " + name +
+    out += "<a href=\"" + page + "\" tabindex=\"-1\"><img class=\"strip\" src=\"maps/" + map.stem +
+           ".png\" alt=\"Minimap of " + name +
            "\" width=\"128\" height=\"128\" loading=\"lazy\" decoding=\"async\"></a>";
   else
     out += "<span class=\"nopic\">no picture</span>";
@@ -235,7 +235,7 @@ std::string MapPageHtml(const GalleryMap& map) {
     const std::pair<const char*, const char*> pictures[] = {
         {"combined", "Units over terrain"}, {"terrain", "Terrain"}, {"units", "Units"}};
     for (const auto& [kind, caption] : pictures)
-      out += std::string("<figure><img src=\"") + map.stem + "." + kind + ".png\" alt=\"" + caption + " of " +
+      out += std::string("<figure><img class=\"strip ") + kind + "\" src=\"" + map.stem + ".png\" alt=\"" + caption + " of " +
              name + "\" width=\"256\" height=\"256\"><figcaption>" + caption + "</figcaption></figure>\n";
     out += "</section>\n";
   }

@@ -21,6 +21,7 @@
 #include "cli/summary_writer.h"
 #include "examine/examination.h"
 #include "gallery_resources.h"  // generated from gallery/gallery.css and gallery/gallery.js
+#include "minimap/renderer.h"
 #include "platform/archive_reading.h"
 #include "platform/file_system.h"
 #include "platform/whole_file_write.h"
@@ -114,7 +115,17 @@ GalleryMap MapOf(const examine::Examination& examination, const FileStamp& stamp
 
 bool SameContent(const GalleryMap& a, const GalleryMap& b) {
   return a.identity && b.identity && a.identity->bytes == b.identity->bytes && a.pictures == b.pictures &&
-         a.result == b.result;
+         a.pictureFiles == b.pictureFiles && a.result == b.result;
+}
+
+/// The three pictures side by side in one picture, so that a map costs the gallery one
+/// picture file instead of three: creating a file takes longer than deflating its picture.
+Image PictureStrip(const MinimapPictures& pictures) {
+  const Image* const parts[] = {&pictures.Combined, &pictures.Terrain, &pictures.Units};
+  Image strip = Image::ToBeOverwritten(3 * kMinimapSize, kMinimapSize);
+  for (int y = 0; y < kMinimapSize; ++y)
+    for (int part = 0; part < 3; ++part) std::copy_n(parts[part]->Row(y), kMinimapSize, strip.Row(y) + part * kMinimapSize);
+  return strip;
 }
 
 /// A file that this run reads: where its entry goes among the maps, and its stem.
@@ -153,18 +164,13 @@ MapWritten ReadAndWriteMap(const std::string& folder, const MapToRead& reading, 
   const GalleryMap* before = reading.before;
   if (before) {
     if (SameContent(*before, map)) return result;
-    // Pictures no longer drawn go with the map's old files.
-    if (before->pictures && !map.pictures)
-      for (const std::string& name : FilesOfMap(*before))
-        if (name.ends_with(".png")) out.Remove(name);
+    // Pictures no longer drawn, or kept otherwise now, go with the map's old files.
+    const std::vector<std::string> files = FilesOfMap(map);
+    for (const std::string& name : FilesOfMap(*before))
+      if (name.ends_with(".png") && std::find(files.begin(), files.end(), name) == files.end()) out.Remove(name);
   }
-  if (map.pictures) {
-    const std::pair<const Image*, const char*> pictures[] = {{&examination.pictures->Combined, ".combined.png"},
-                                                             {&examination.pictures->Terrain, ".terrain.png"},
-                                                             {&examination.pictures->Units, ".units.png"}};
-    for (const auto& [image, suffix] : pictures)
-      if (!out.WritePicture("maps/" + map.stem + suffix, *image)) return result;
-  }
+  if (map.pictures && !out.WritePicture("maps/" + map.stem + ".png", PictureStrip(*examination.pictures)))
+    return result;
   // A file that cannot be read has no bytes to compare: its page is compared instead.
   out.WriteTextIfChanged("maps/" + map.stem + ".html", MapPageHtml(map));
   return result;
@@ -254,8 +260,10 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     const FileStamp stamp = StampOf(path);
     const auto found = previousOf.find(path);
     const GalleryMap* before = found == previousOf.end() ? nullptr : found->second;
+    // An entry whose pictures are kept in the files of an older gallery is read again to
+    // draw its strip.
     if (before && before->size >= 0 && before->size == stamp.size && before->modified == stamp.modified &&
-        Exists(out.PathOf("maps/" + before->stem + ".html"))) {
+        before->pictureFiles == PictureFiles::Strip && Exists(out.PathOf("maps/" + before->stem + ".html"))) {
       maps.push_back(*before);
       continue;
     }
@@ -266,7 +274,7 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
       // A name the folder holds already belongs to someone else: never write over it.
       do reading.stem = UniqueFileStem(path, takenStems);
       while (Exists(out.PathOf("maps/" + reading.stem + ".html")) ||
-             Exists(out.PathOf("maps/" + reading.stem + ".combined.png")));
+             Exists(out.PathOf("maps/" + reading.stem + ".png")));
     }
     maps.emplace_back();
     toRead.push_back(std::move(reading));

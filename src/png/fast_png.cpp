@@ -45,13 +45,22 @@ std::vector<std::byte> EncodeFastPng(const Image& image, const std::vector<std::
   if (palette) indexed = IndexedOf(image);
   const std::size_t pixelBytes = indexed ? 1 : 3;
 
-  // Each row behind its filter byte 0 (none).
-  const std::size_t rowBytes = width * pixelBytes;
+  // Each row behind its filter byte 0 (none). Most minimaps have 16 colours or fewer: two
+  // pixels a byte then, which halves what deflate goes through, its slowest part.
+  const int bitDepth = indexed && indexed->palette.n_entries <= 16 ? 4 : 8;
+  const std::size_t rowBytes = bitDepth == 4 ? (width + 1) / 2 : width * pixelBytes;
   std::vector<std::uint8_t> rows(height * (rowBytes + 1));
   const auto* source = indexed ? indexed->indices.data() : reinterpret_cast<const std::uint8_t*>(image.Data());
   for (std::size_t y = 0; y < height; ++y) {
-    rows[y * (rowBytes + 1)] = 0;
-    std::memcpy(&rows[y * (rowBytes + 1) + 1], source + y * rowBytes, rowBytes);
+    std::uint8_t* row = &rows[y * (rowBytes + 1)];
+    *row++ = 0;
+    if (bitDepth == 8) {
+      std::memcpy(row, source + y * rowBytes, rowBytes);
+      continue;
+    }
+    const std::uint8_t* pixels = source + y * width;
+    for (std::size_t x = 0; x + 1 < width; x += 2) *row++ = static_cast<std::uint8_t>(pixels[x] << 4 | pixels[x + 1]);
+    if (width % 2 == 1) *row = static_cast<std::uint8_t>(pixels[width - 1] << 4);
   }
   // One compressor a thread: making one allocates and clears its tables, several times the
   // work of deflating a thumbnail.
@@ -71,7 +80,7 @@ std::vector<std::byte> EncodeFastPng(const Image& image, const std::vector<std::
     header[i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
     header[4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
   }
-  header[8] = 8;                  // bits a sample
+  header[8] = static_cast<std::uint8_t>(bitDepth);  // bits a sample
   header[9] = indexed ? 3 : 2;    // indexed colour, or truecolour
   // compression 0 (deflate), filter method 0, no interlace
   PutChunk(out, "IHDR", header.data(), header.size());

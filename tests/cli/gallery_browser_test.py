@@ -213,6 +213,9 @@ def check_map_page(driver, url, file):
         "return Array.from(document.images).map(i => [i.alt, i.complete && i.naturalWidth > 0]);")
     check(len(loaded) == 3 and all(ok for _, ok in loaded), f"the map's three pictures: {loaded}")
     check(all(alt.endswith(" of " + file["name"]) for alt, _ in loaded), f"alt texts {loaded}")
+    # The three are thirds of one strip: each must show its own third, as drawn on screen.
+    drawn = [image.screenshot_as_png for image in driver.find_elements(By.CSS_SELECTOR, ".pictures img")]
+    check(len(set(drawn)) == 3, "the map's three pictures look alike on screen")
     rows = driver.find_elements(By.CSS_SELECTOR, "table.players tbody tr")
     check(len(rows) == 8, f"{len(rows)} player rows")
     driver.find_element(By.LINK_TEXT, "\u2190 All maps").click()

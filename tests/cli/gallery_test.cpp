@@ -18,6 +18,10 @@
 #include "cli/gallery_pages.h"
 #include "cli/gallery_writer.h"
 #include "cli/html_text.h"
+#include "examine/examination.h"
+#include "minimap/renderer.h"
+#include "platform/file_system.h"
+#include "png/png_export.h"
 #include "samples/map_builder.h"
 #include "support/test_files.h"
 
@@ -126,7 +130,7 @@ TEST(GalleryPagesTest, TextsFromFilesAreEscapedInTheIndexAndTheMapsPage) {
     EXPECT_THAT(html, HasSubstr("&lt;img src=x onerror=alert(1)&gt;&amp;&quot;&#39;\xEF\xBF\xBD.pud"));
   }
   const std::string page = MapPageHtml(map);
-  EXPECT_THAT(page, HasSubstr("<img src=\"sample-0123abcd.terrain.png\" alt=\"Terrain of "));
+  EXPECT_THAT(page, HasSubstr("<img class=\"strip terrain\" src=\"sample-0123abcd.png\" alt=\"Terrain of "));
   EXPECT_THAT(page, HasSubstr("<caption>Players</caption>"));
   EXPECT_THAT(page, HasSubstr("<tr><th scope=\"row\">1 Red</th><td>Orc</td><td>Person</td><td>3</td>"
                               "<td>2000</td><td>500</td><td>1000</td></tr>"));
@@ -222,11 +226,68 @@ TEST_F(GalleryWriterTest, FirstRunWritesTheIndexAndEveryMapsPageAndPictures) {
   EXPECT_EQ(outcome.maps, 3);
   EXPECT_EQ(outcome.examined, 3);
   EXPECT_TRUE(outcome.problems.empty());
-  EXPECT_EQ(outcome.written.size(), 3u * 4 + 4);  // pages and pictures; index, css, js, manifest
+  EXPECT_EQ(outcome.written.size(), 3u * 2 + 4);  // pages and pictures; index, css, js, manifest
   for (const char* name : {"alpha.pud", "beta.pud", "gamma.pud"}) {
-    ASSERT_EQ(FilesOf(name).size(), 4u) << name;
+    ASSERT_EQ(FilesOf(name).size(), 2u) << name;
     for (const std::string& file : FilesOf(name)) EXPECT_TRUE(fs::exists(out.Path() / file)) << file;
   }
+}
+
+// The pages show each third of the strip as one picture: its order is theirs.
+TEST_F(GalleryWriterTest, AMapsStripHoldsUnitsOverTerrainTerrainAndUnitsInThatOrder) {
+  ASSERT_EQ(Write().failure, "");
+  const examine::Examination examination = examine::Examine(maps.File("beta.pud"), platform::RealFileSystem(), {},
+                                                            examine::Drawing::Pictures, examine::Identify::No);
+  ASSERT_TRUE(examination.pictures);
+  Image strip(3 * kMinimapSize, kMinimapSize);
+  int left = 0;
+  for (const Image* picture :
+       {&examination.pictures->Combined, &examination.pictures->Terrain, &examination.pictures->Units}) {
+    for (int y = 0; y < kMinimapSize; ++y)
+      for (int x = 0; x < kMinimapSize; ++x) strip.SetPixel(left + x, y, picture->Pixel(x, y));
+    left += kMinimapSize;
+  }
+  const std::vector<std::string> files = FilesOf("beta.pud");
+  ASSERT_EQ(files.size(), 2u);
+  std::ifstream stream(out.Path() / files[1], std::ios::binary);
+  const std::string written(std::istreambuf_iterator<char>(stream), {});
+  const std::vector<std::byte> expected = png::EncodePng(strip, png::Compression::Fast);
+  EXPECT_EQ(written, std::string(reinterpret_cast<const char*>(expected.data()), expected.size()));
+}
+
+// A gallery written before the strips kept three picture files a map: the next run draws
+// each map's strip, takes the three files away and leaves the folder as a new gallery's.
+TEST_F(GalleryWriterTest, AGalleryOfThreePictureFilesAMapIsWrittenAgainAsStrips) {
+  ASSERT_EQ(Write().failure, "");
+  const auto asWritten = Times();
+  const fs::path manifest = out.Path() / kManifestName;
+  std::string text;
+  {
+    std::ifstream stream(manifest, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(stream), {});
+  }
+  text.replace(0, text.find('\n'), "tarvik-gallery-manifest 1");
+  std::ofstream(manifest, std::ios::binary | std::ios::trunc) << text;
+  std::vector<std::string> oldFiles;
+  for (const char* name : {"alpha.pud", "beta.pud", "gamma.pud"}) {
+    const std::vector<std::string> files = FilesOf(name);
+    ASSERT_EQ(files.size(), 4u) << name;
+    fs::remove(out.Path() / (files[0].substr(0, files[0].size() - 5) + ".png"));
+    for (std::size_t i = 1; i < files.size(); ++i) {
+      std::ofstream(out.Path() / files[i]) << "an old picture";
+      oldFiles.push_back(files[i]);
+    }
+  }
+
+  const GalleryOutcome outcome = Write();
+  ASSERT_EQ(outcome.failure, "");
+  EXPECT_EQ(outcome.examined, 3);
+  EXPECT_THAT(outcome.removed, UnorderedElementsAreArray(oldFiles));
+  std::set<std::string> now, before;
+  for (const auto& [file, time] : Times()) now.insert(file);
+  for (const auto& [file, time] : asWritten) before.insert(file);
+  EXPECT_EQ(now, before);
+  EXPECT_EQ(FilesOf("alpha.pud").size(), 2u);
 }
 
 TEST_F(GalleryWriterTest, SecondRunRewritesOnlyTheChangedMapsFilesAndTheIndex) {
@@ -279,7 +340,7 @@ TEST_F(GalleryWriterTest, MapsGoneTakeOnlyTheirOwnFilesAlong) {
   for (const std::string& file : alphaFiles) EXPECT_FALSE(fs::exists(out.Path() / file)) << file;
   EXPECT_TRUE(fs::exists(out.Path() / "notes.txt"));
   EXPECT_TRUE(fs::exists(out.Path() / "maps" / "mine.html"));
-  EXPECT_EQ(FilesOf("beta.pud").size(), 4u);
+  EXPECT_EQ(FilesOf("beta.pud").size(), 2u);
 }
 
 TEST_F(GalleryWriterTest, AFileThatCannotBeOpenedIsListedWithItsReasonAndNotWrittenAgain) {

@@ -84,20 +84,26 @@ TEST(PngExport, FastWritesAPaletteWhereThePictureHasFewColoursAndAlwaysTheSamePi
     Image image;
     png::Compression compression;
     int colourType;
+    int bitDepth;
   } cases[] = {
-      {"one colour", WithColours(1), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED},
-      {"256 colours", WithColours(256), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED},
-      {"257 colours", WithColours(257), png::Compression::Fast, SPNG_COLOR_TYPE_TRUECOLOR},
-      {"every pixel its own", Pattern(128, 128), png::Compression::Fast, SPNG_COLOR_TYPE_TRUECOLOR},
-      {"odd size, few colours", Pattern(37, 1), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED},
+      {"one colour", WithColours(1), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED, 4},
+      {"16 colours", WithColours(16), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED, 4},
+      {"17 colours", WithColours(17), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED, 8},
+      {"256 colours", WithColours(256), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED, 8},
+      {"257 colours", WithColours(257), png::Compression::Fast, SPNG_COLOR_TYPE_TRUECOLOR, 8},
+      {"every pixel its own", Pattern(128, 128), png::Compression::Fast, SPNG_COLOR_TYPE_TRUECOLOR, 8},
+      {"odd size, few colours", Pattern(37, 1), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED, 8},
+      // A row of an odd number of pixels ends in half a byte.
+      {"odd size, 15 colours", Pattern(5, 3), png::Compression::Fast, SPNG_COLOR_TYPE_INDEXED, 4},
       // The thumbnailer's and --png's pictures stay RGB, whatever their colours.
-      {"default", WithColours(4), png::Compression::Smallest, SPNG_COLOR_TYPE_TRUECOLOR},
+      {"default", WithColours(4), png::Compression::Smallest, SPNG_COLOR_TYPE_TRUECOLOR, 8},
   };
   for (const auto& c : cases) {
     const fs::path path = folder.Path() / "picture.png";
     ASSERT_TRUE(png::WritePng(c.image, path.string(), c.compression)) << c.name;
     const Decoded decoded = Decode(path);
     EXPECT_EQ(decoded.header.color_type, c.colourType) << c.name;
+    EXPECT_EQ(decoded.header.bit_depth, c.bitDepth) << c.name;
     const auto* expected = reinterpret_cast<const std::byte*>(c.image.Data());
     const std::size_t bytes = static_cast<std::size_t>(c.image.Width()) * c.image.Height() * 3;
     EXPECT_TRUE(decoded.pixels.size() == bytes && std::equal(decoded.pixels.begin(), decoded.pixels.end(), expected))
@@ -133,18 +139,19 @@ TEST(PngText, EveryPixelFormatDecodesToTheSamePixelsWithItsTexts) {
     Image image;
     png::PixelFormat format;
     std::uint8_t colourType;
+    std::uint8_t fastBitDepth;  ///< libspng writes 8 bits a sample always
   };
   const Case cases[] = {
-      {"few colours as RGB", Blocks(128, 128, 20, 3), png::PixelFormat::Rgb, SPNG_COLOR_TYPE_TRUECOLOR},
+      {"few colours as RGB", Blocks(128, 128, 20, 3), png::PixelFormat::Rgb, SPNG_COLOR_TYPE_TRUECOLOR, 8},
       {"few colours in a palette", Blocks(128, 128, 20, 3), png::PixelFormat::PaletteWhereFew,
-       SPNG_COLOR_TYPE_INDEXED},
-      {"one colour", Blocks(7, 3, 1, 1), png::PixelFormat::PaletteWhereFew, SPNG_COLOR_TYPE_INDEXED},
+       SPNG_COLOR_TYPE_INDEXED, 8},
+      {"one colour", Blocks(7, 3, 1, 1), png::PixelFormat::PaletteWhereFew, SPNG_COLOR_TYPE_INDEXED, 4},
       {"256 colours, each pixel another", Blocks(64, 64, 256, 1), png::PixelFormat::PaletteWhereFew,
-       SPNG_COLOR_TYPE_INDEXED},
+       SPNG_COLOR_TYPE_INDEXED, 8},
       {"257 colours stay RGB", Blocks(64, 64, 257, 1), png::PixelFormat::PaletteWhereFew,
-       SPNG_COLOR_TYPE_TRUECOLOR},
+       SPNG_COLOR_TYPE_TRUECOLOR, 8},
       {"every pixel its own colour", Pattern(128, 128), png::PixelFormat::PaletteWhereFew,
-       SPNG_COLOR_TYPE_TRUECOLOR},
+       SPNG_COLOR_TYPE_TRUECOLOR, 8},
   };
   test::TempDir folder;
   for (const Case& c : cases) {
@@ -156,7 +163,7 @@ TEST(PngText, EveryPixelFormatDecodesToTheSamePixelsWithItsTexts) {
       const fs::path path = folder.Write("picture.png", bytes);
       const Decoded decoded = Decode(path);
       EXPECT_EQ(decoded.header.color_type, c.colourType);
-      EXPECT_EQ(decoded.header.bit_depth, 8);
+      EXPECT_EQ(decoded.header.bit_depth, compression == png::Compression::Fast ? c.fastBitDepth : 8);
       const auto* expected = reinterpret_cast<const std::byte*>(c.image.Data());
       const std::size_t size = static_cast<std::size_t>(c.image.Width()) * c.image.Height() * 3;
       EXPECT_TRUE(decoded.pixels.size() == size && std::equal(expected, expected + size, decoded.pixels.begin()));
