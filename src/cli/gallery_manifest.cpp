@@ -84,6 +84,19 @@ class FieldReader {
     if (!digest) failed_ = true;
     return digest;
   }
+  /// An identity as FieldWriter::Identity writes it; `withSize` false for the first
+  /// version, which kept no size.
+  std::optional<MapIdentity> NextIdentity(bool withSize) {
+    const bool present = NextNumber<int>() == 1;
+    MapIdentity identity;
+    if (withSize) identity.size = NextNumber<std::size_t>();
+    const auto bytes = NextDigest();
+    identity.map = NextDigest();
+    identity.terrain = NextDigest();
+    if (!present || !bytes) return std::nullopt;
+    identity.bytes = *bytes;
+    return identity;
+  }
   bool Failed() const { return failed_ || at_ <= line_.size(); }
 
  private:
@@ -108,6 +121,14 @@ class FieldWriter {
     if (digest) Text(DigestBytes(*digest));
     else Separate(), out_.push_back('-');
   }
+  void Identity(const std::optional<MapIdentity>& identity) {
+    Number(identity ? 1 : 0);
+    const MapIdentity written = identity.value_or(MapIdentity{});
+    Number(written.size);
+    Digest(written.bytes);
+    Digest(written.map);
+    Digest(written.terrain);
+  }
 
  private:
   void Separate() {
@@ -127,11 +148,8 @@ std::string ManifestText(const std::vector<GalleryMap>& maps) {
     fields.Text(map.path);
     fields.Number(map.size);
     fields.Number(map.modified);
-    fields.Number(map.identity ? 1 : 0);
-    const MapIdentity identity = map.identity.value_or(MapIdentity{});
-    fields.Digest(identity.bytes);
-    fields.Digest(identity.map);
-    fields.Digest(identity.terrain);
+    fields.Identity(map.quickKeys);
+    fields.Identity(map.identity);
     fields.Text(map.stem);
     fields.Number(map.pictures ? 1 : 0);
     fields.Number(map.result ? static_cast<int>(*map.result) : -1);
@@ -165,7 +183,9 @@ std::optional<std::vector<GalleryMap>> ParseManifest(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   if (!std::getline(lines, line) || (line != kHeader && line != kHeaderBeforeStrips)) return std::nullopt;
-  const PictureFiles pictureFiles = line == kHeader ? PictureFiles::Strip : PictureFiles::OneEach;
+  // The first version kept three picture files a map, and its identities without quick
+  // keys or sizes: its entries are read again.
+  const bool firstVersion = line == kHeaderBeforeStrips;
   std::vector<GalleryMap> maps;
   while (std::getline(lines, line)) {
     FieldReader fields(line);
@@ -173,18 +193,11 @@ std::optional<std::vector<GalleryMap>> ParseManifest(const std::string& text) {
     map.path = fields.NextText();
     map.size = fields.NextNumber<std::int64_t>();
     map.modified = fields.NextNumber<std::int64_t>();
-    const bool identified = fields.NextNumber<int>() == 1;
-    const auto bytes = fields.NextDigest();
-    MapIdentity identity;
-    identity.map = fields.NextDigest();
-    identity.terrain = fields.NextDigest();
-    if (identified && bytes) {
-      identity.bytes = *bytes;
-      map.identity = identity;
-    }
+    if (!firstVersion) map.quickKeys = fields.NextIdentity(true);
+    map.identity = fields.NextIdentity(!firstVersion);
     map.stem = fields.NextText();
     map.pictures = fields.NextNumber<int>() == 1;
-    map.pictureFiles = pictureFiles;
+    map.pictureFiles = firstVersion ? PictureFiles::OneEach : PictureFiles::Strip;
     const int result = fields.NextNumber<int>();
     if (result > static_cast<int>(TReadResult::CorruptedSavegame)) return std::nullopt;
     if (result >= 0) map.result = static_cast<TReadResult>(result);

@@ -22,7 +22,10 @@ struct GalleryMap {
   std::string path;            ///< as walked, the system's bytes
   std::int64_t size = -1;      ///< -1: the file could not be read; it is examined every time
   std::int64_t modified = 0;   ///< modification time in nanoseconds since the epoch
-  std::optional<MapIdentity> identity;  ///< of every file read
+  /// Of every file read: its quick keys (Hashing::QuickKeys), which tell the files that may
+  /// have duplicates; those files' identity in full, which finds their groups.
+  std::optional<MapIdentity> quickKeys;
+  std::optional<MapIdentity> identity;
   std::string stem;            ///< maps/<stem>.html and maps/<stem>.png
   bool pictures = false;       ///< the three pictures were drawn and written
   PictureFiles pictureFiles = PictureFiles::Strip;

@@ -19,6 +19,7 @@
 #include "cli/gallery_pages.h"
 #include "cli/html_text.h"
 #include "cli/summary_writer.h"
+#include "examine/duplicate_groups.h"
 #include "examine/examination.h"
 #include "gallery_resources.h"  // generated from gallery/gallery.css and gallery/gallery.js
 #include "minimap/renderer.h"
@@ -63,20 +64,26 @@ class GalleryFolder {
 
   std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
 
-  bool WriteText(const std::string& name, std::string_view text) {
-    return Written(name, std::as_bytes(std::span(text.data(), text.size())));
+  /// Writes `bytes`, unless `onlyIfChanged` and the file holds them already.
+  bool Write(const std::string& name, std::span<const std::byte> bytes, bool onlyIfChanged) {
+    if (onlyIfChanged) {
+      const auto existing = ReadWholeFile(PathOf(name));
+      if (existing && std::equal(existing->begin(), existing->end(), bytes.begin(), bytes.end(),
+                                 [](char a, std::byte b) { return static_cast<std::byte>(a) == b; }))
+        return true;
+    }
+    if (!platform::WriteWholeFile(PathOf(name), bytes, 0666)) return Failed(name);
+    outcome_.written.push_back(name);
+    return true;
   }
 
-  /// Writes `text` unless the file holds it already.
-  bool WriteTextIfChanged(const std::string& name, std::string_view text) {
-    const auto existing = ReadWholeFile(PathOf(name));
-    if (existing && *existing == text) return true;
-    return WriteText(name, text);
+  bool WriteText(const std::string& name, std::string_view text, bool onlyIfChanged = true) {
+    return Write(name, std::as_bytes(std::span(text.data(), text.size())), onlyIfChanged);
   }
 
-  bool WritePicture(const std::string& name, const Image& image) {
+  bool WritePicture(const std::string& name, const Image& image, bool onlyIfChanged) {
     const std::vector<std::byte> png = png::EncodePng(image, png::Compression::Fast);
-    return !png.empty() ? Written(name, png) : Failed(name);
+    return !png.empty() ? Write(name, png, onlyIfChanged) : Failed(name);
   }
 
   void Remove(const std::string& name) {
@@ -84,11 +91,6 @@ class GalleryFolder {
   }
 
  private:
-  bool Written(const std::string& name, std::span<const std::byte> bytes) {
-    if (!platform::WriteWholeFile(PathOf(name), bytes, 0666)) return Failed(name);
-    outcome_.written.push_back(name);
-    return true;
-  }
   bool Failed(const std::string& name) {
     outcome_.failure = "cannot write " + PrintablePath(PathOf(name));
     return false;
@@ -103,7 +105,8 @@ GalleryMap MapOf(const examine::Examination& examination, const FileStamp& stamp
   map.path = examination.path;
   map.size = examination.Unreadable() ? -1 : stamp.size;
   map.modified = stamp.modified;
-  map.identity = examination.identity;
+  map.quickKeys = examination.identity;
+  map.identity = examination.fullIdentity;
   map.result = examination.result;
   map.error = examination.readError.value_or(examination.openError.value_or(""));
   map.info = examination.info;
@@ -111,11 +114,6 @@ GalleryMap MapOf(const examine::Examination& examination, const FileStamp& stamp
   map.info.FilePath.clear();
   map.pictures = examination.pictures && !examination.readError;
   return map;
-}
-
-bool SameContent(const GalleryMap& a, const GalleryMap& b) {
-  return a.identity && b.identity && a.identity->bytes == b.identity->bytes && a.pictures == b.pictures &&
-         a.pictureFiles == b.pictureFiles && a.result == b.result;
 }
 
 /// The three pictures side by side in one picture, so that a map costs the gallery one
@@ -145,13 +143,17 @@ struct MapWritten {
   GalleryOutcome files;    ///< its files written and removed, and a failure to write one
 };
 
-/// Reads one file and writes its page and pictures where its bytes changed.
-MapWritten ReadAndWriteMap(const std::string& folder, const MapToRead& reading, platform::FileSystem& fileSystem) {
+/// Reads one file and writes its page and pictures where they changed. The file is hashed in
+/// full only where its quick keys meet another file's: most maps of a library have no
+/// duplicate, and hashing all their bytes took longer than anything else the gallery does.
+MapWritten ReadAndWriteMap(const std::string& folder, const MapToRead& reading, platform::FileSystem& fileSystem,
+                           examine::QuickKeysSeen& keysSeen) {
   MapWritten result;
   result.done = true;
   GalleryFolder out(folder, result.files);
   const examine::Examination examination =
-      examine::Examine(reading.path, fileSystem, {}, examine::Drawing::Pictures, examine::Identify::Yes);
+      examine::Examine(reading.path, fileSystem, {}, examine::Drawing::Pictures, examine::Identify::QuickKeys,
+                       [&keysSeen](const MapIdentity& quickKeys) { return keysSeen.Record(quickKeys); });
   GalleryMap& map = result.map;
   map = MapOf(examination, reading.stamp);
   map.stem = reading.stem;
@@ -161,18 +163,19 @@ MapWritten ReadAndWriteMap(const std::string& folder, const MapToRead& reading, 
     result.problem = PrintablePath(reading.path) + " cannot be opened: " +
                      PrintablePath(examination.openError.value_or(""));
 
+  // A map of the last run keeps the files that come out the same (a file touched, or
+  // changed where the pages do not show it); a new one's names hold nothing yet.
   const GalleryMap* before = reading.before;
   if (before) {
-    if (SameContent(*before, map)) return result;
     // Pictures no longer drawn, or kept otherwise now, go with the map's old files.
     const std::vector<std::string> files = FilesOfMap(map);
     for (const std::string& name : FilesOfMap(*before))
       if (name.ends_with(".png") && std::find(files.begin(), files.end(), name) == files.end()) out.Remove(name);
   }
-  if (map.pictures && !out.WritePicture("maps/" + map.stem + ".png", PictureStrip(*examination.pictures)))
+  if (map.pictures &&
+      !out.WritePicture("maps/" + map.stem + ".png", PictureStrip(*examination.pictures), before != nullptr))
     return result;
-  // A file that cannot be read has no bytes to compare: its page is compared instead.
-  out.WriteTextIfChanged("maps/" + map.stem + ".html", MapPageHtml(map));
+  out.WriteText("maps/" + map.stem + ".html", MapPageHtml(map), before != nullptr);
   return result;
 }
 
@@ -182,7 +185,7 @@ MapWritten ReadAndWriteMap(const std::string& folder, const MapToRead& reading, 
 /// for the pass through an archive serves one reader. After a failure to write, no further
 /// file is begun.
 std::vector<MapWritten> ReadAndWriteMaps(const std::string& folder, const std::vector<MapToRead>& toRead,
-                                         platform::FileSystem& fileSystem) {
+                                         platform::FileSystem& fileSystem, examine::QuickKeysSeen& keysSeen) {
   std::vector<MapWritten> results(toRead.size());
   std::vector<std::size_t> members, files;
   for (std::size_t i = 0; i < toRead.size(); ++i)
@@ -192,7 +195,7 @@ std::vector<MapWritten> ReadAndWriteMaps(const std::string& folder, const std::v
   std::atomic<std::size_t> nextFile = 0;
   auto run = [&](std::size_t i) {
     if (failed) return;
-    results[i] = ReadAndWriteMap(folder, toRead[i], fileSystem);
+    results[i] = ReadAndWriteMap(folder, toRead[i], fileSystem, keysSeen);
     if (!results[i].files.failure.empty()) failed = true;
   };
   auto work = [&](bool takesMembers) {
@@ -207,6 +210,27 @@ std::vector<MapWritten> ReadAndWriteMaps(const std::string& folder, const std::v
   work(true);
   for (std::thread& helper : helpers) helper.join();
   return results;
+}
+
+/// Identifies in full the files whose quick keys meet another's and that the reading left
+/// without (the first file of each key, and files of the last run that a new one meets),
+/// reading them again. A file that can no longer be read is in no group, and said so.
+void IdentifyWhereKeysMeet(std::vector<GalleryMap>& maps, platform::FileSystem& fileSystem,
+                           std::vector<std::string>& problems) {
+  std::vector<examine::IdentifiedFile> candidates;
+  std::vector<GalleryMap*> mapOf;
+  for (GalleryMap& map : maps)
+    if (map.quickKeys && map.result && IsWarcraftVerdict(*map.result)) {
+      candidates.push_back({map.path, *map.quickKeys});
+      mapOf.push_back(&map);
+    }
+  for (const std::size_t candidate : examine::FilesToHash(candidates, examine::Sameness::Terrain)) {
+    GalleryMap& map = *mapOf[candidate];
+    if (map.identity) continue;
+    std::string whyNot;
+    map.identity = examine::IdentifyAgain(map.path, fileSystem, whyNot);
+    if (!map.identity) problems.push_back(PrintablePath(map.path) + " cannot be read again: " + PrintablePath(whyNot));
+  }
 }
 
 }  // namespace
@@ -255,6 +279,7 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
   maps.reserve(files.size());
   std::vector<MapToRead> toRead;
   std::unordered_set<std::string> seen;
+  examine::QuickKeysSeen keysSeen(examine::Sameness::Terrain);
   for (const std::string& path : files) {
     if (!seen.insert(path).second) continue;
     const FileStamp stamp = StampOf(path);
@@ -264,6 +289,8 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     // draw its strip.
     if (before && before->size >= 0 && before->size == stamp.size && before->modified == stamp.modified &&
         before->pictureFiles == PictureFiles::Strip && Exists(out.PathOf("maps/" + before->stem + ".html"))) {
+      // A file read now whose keys meet this one's is hashed while it is read.
+      if (before->quickKeys && before->result && IsWarcraftVerdict(*before->result)) keysSeen.Record(*before->quickKeys);
       maps.push_back(*before);
       continue;
     }
@@ -280,7 +307,7 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     toRead.push_back(std::move(reading));
   }
 
-  const std::vector<MapWritten> done = ReadAndWriteMaps(folder, toRead, fileSystem);
+  const std::vector<MapWritten> done = ReadAndWriteMaps(folder, toRead, fileSystem, keysSeen);
   for (std::size_t i = 0; i < done.size(); ++i) {
     const MapWritten& result = done[i];
     if (!result.done) continue;
@@ -292,13 +319,14 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     if (!result.files.failure.empty() && outcome.failure.empty()) outcome.failure = result.files.failure;
   }
   if (!outcome.failure.empty()) return outcome;
+  IdentifyWhereKeysMeet(maps, fileSystem, outcome.problems);
 
   for (const GalleryMap& map : previous)
     if (!seen.contains(map.path))
       for (const std::string& name : FilesOfMap(map)) out.Remove(name);
 
-  if (!out.WriteTextIfChanged("gallery.css", kGalleryCss) || !out.WriteTextIfChanged("gallery.js", kGalleryJs) ||
-      !out.WriteTextIfChanged("index.html", IndexHtml(maps)) || !out.WriteTextIfChanged(kManifestName, ManifestText(maps)))
+  if (!out.WriteText("gallery.css", kGalleryCss) || !out.WriteText("gallery.js", kGalleryJs) ||
+      !out.WriteText("index.html", IndexHtml(maps)) || !out.WriteText(kManifestName, ManifestText(maps)))
     return outcome;
   outcome.maps = static_cast<int>(maps.size());
   return outcome;

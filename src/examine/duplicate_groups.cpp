@@ -88,13 +88,26 @@ std::vector<std::size_t> FilesToHash(const std::vector<IdentifiedFile>& files, S
   return positions;
 }
 
+std::optional<MapIdentity> IdentifyAgain(const std::string& path, platform::FileSystem& fileSystem,
+                                         std::string& whyNot) {
+  const auto bytes = ReadAgain(path, fileSystem, whyNot);
+  if (!bytes) return std::nullopt;
+  return IdentifyMap(*bytes);
+}
+
+bool QuickKeysSeen::Record(const MapIdentity& quickKeys) {
+  const GroupKey key = KeyOf(quickKeys, weakest_);
+  const std::lock_guard lock(mutex_);
+  return !keys_.emplace(key.by, key.digest, key.size).second;
+}
+
 void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
                      std::vector<std::pair<std::string, std::string>>& unreadable) {
   std::vector<bool> lost(files.size(), false);
   for (const std::size_t i : FilesToHash(files, weakest)) {
     std::string whyNot;
-    if (const auto bytes = ReadAgain(files[i].path, fileSystem, whyNot)) {
-      files[i].identity = IdentifyMap(*bytes);
+    if (auto identity = IdentifyAgain(files[i].path, fileSystem, whyNot)) {
+      files[i].identity = std::move(*identity);
     } else {
       unreadable.emplace_back(files[i].path, whyNot);
       lost[i] = true;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/map_identity.h"
@@ -48,6 +52,28 @@ std::vector<DuplicateGroup> FindDuplicates(const std::vector<IdentifiedFile>& fi
 /// that share their size and the quick key of their bytes with another file without one.
 /// Files that can be no duplicate are never hashed with SHA-256, as duplicate finders do.
 std::vector<std::size_t> FilesToHash(const std::vector<IdentifiedFile>& files, Sameness weakest = Sameness::Map);
+
+/// The quick keys met so far at the sameness `weakest`, for a reader that identifies in
+/// full, while a file's bytes are at hand, each file whose key met one recorded before: of
+/// the files FilesToHash names afterwards, only the first of each key is left to read
+/// again. Safe to use from several threads.
+class QuickKeysSeen {
+ public:
+  explicit QuickKeysSeen(Sameness weakest) : weakest_(weakest) {}
+  /// Records the key of a file identified with quick keys; true when a file recorded
+  /// before had it.
+  bool Record(const MapIdentity& quickKeys);
+
+ private:
+  Sameness weakest_;
+  std::mutex mutex_;
+  std::set<std::tuple<Sameness, Sha256::Digest, std::size_t>> keys_;
+};
+
+/// Reads `path` again, whole up to the largest user file, and identifies it in full; none,
+/// with the system's text in `whyNot`, when it cannot be read.
+std::optional<MapIdentity> IdentifyAgain(const std::string& path, platform::FileSystem& fileSystem,
+                                         std::string& whyNot);
 
 /// Reads the files FilesToHash names again and identifies them in full, bytes digest
 /// included. A file that cannot be read again is taken out of `files`, its path and the

@@ -9,8 +9,8 @@ namespace {
 /// Keeps every call and draws the minimap when asked, as the window would.
 class RecordingListener final : public TReadListener {
  public:
-  RecordingListener(Examination& examination, Drawing drawing, Identify identify)
-      : examination_(examination), drawing_(drawing), identify_(identify) {}
+  RecordingListener(Examination& examination, Drawing drawing, Identify identify, const IdentifyInFull& inFull)
+      : examination_(examination), drawing_(drawing), identify_(identify), inFull_(inFull) {}
 
   void OnWarning(const std::string& text) override { Add(ListenerCall::Kind::Warning, text); }
   void OnDescription(const std::string& text) override { Add(ListenerCall::Kind::Description, text); }
@@ -34,9 +34,10 @@ class RecordingListener final : public TReadListener {
   void OnOpenFailed(const std::string& reason) override { examination_.openError = reason; }
 
   void OnFileRead(std::span<const std::byte> bytes) override {
-    if (identify_ != Identify::No)
-      examination_.identity =
-          IdentifyMap(bytes, identify_ == Identify::Yes ? Hashing::Full : Hashing::QuickKeys);
+    if (identify_ == Identify::No) return;
+    examination_.identity = IdentifyMap(bytes, identify_ == Identify::Yes ? Hashing::Full : Hashing::QuickKeys);
+    if (identify_ == Identify::QuickKeys && inFull_ && inFull_(*examination_.identity))
+      examination_.fullIdentity = IdentifyMap(bytes, Hashing::Full);
   }
 
  private:
@@ -47,17 +48,19 @@ class RecordingListener final : public TReadListener {
   Examination& examination_;
   Drawing drawing_;
   Identify identify_;
+  const IdentifyInFull& inFull_;
 };
 
 }  // namespace
 
 Examination Examine(const std::string& path, platform::FileSystem& fileSystem,
-                    const TUserFileInfo& record, Drawing drawing, Identify identify) {
+                    const TUserFileInfo& record, Drawing drawing, Identify identify,
+                    const IdentifyInFull& inFull) {
   Examination examination;
   examination.path = path;
   examination.calls.reserve(8);  // the three panels, a drawing, the verdict and a few warnings
   examination.info = record;
-  RecordingListener listener(examination, drawing, identify);
+  RecordingListener listener(examination, drawing, identify, inFull);
   try {
     examination.result = ReadUserFile(path, examination.info, listener, fileSystem);
   } catch (const platform::ReadError& error) {

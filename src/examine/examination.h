@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct Examination {
   std::optional<std::string> openError;   ///< CannotOpen: the system's reason
   std::optional<MinimapPictures> pictures;  ///< of the last drawing; none with CountsOnly
   std::optional<MapIdentity> identity;      ///< when asked for, of every file read
+  /// With quick keys asked for: the identity in full as well, where `inFull` wanted it.
+  std::optional<MapIdentity> fullIdentity;
 
   /// True when the file could not be read at all (it would not open, or the device failed).
   bool Unreadable() const { return readError || result == TReadResult::CannotOpen; }
@@ -46,12 +49,17 @@ enum class Drawing { Pictures, CountsOnly };
 /// full, QuickKeys with quick keys only (Hashing::QuickKeys), for finders of duplicates.
 enum class Identify { No, Yes, QuickKeys };
 
+/// Decides from a file's quick keys whether it is identified in full too, while its bytes
+/// are at hand: for a finder of duplicates that knows which keys have met already.
+using IdentifyInFull = std::function<bool(const MapIdentity& quickKeys)>;
+
 /// Opens and reads `path`, keeping every call of the reader and drawing every minimap it
 /// asks for, as the window does. The reading starts from `record`: a fresh one by default,
 /// or the record an earlier reading left, which the window keeps from file to file. With
-/// Identify::Yes the examination also identifies the file's map, from the same bytes.
+/// Identify::Yes the examination also identifies the file's map, from the same bytes; with
+/// Identify::QuickKeys and `inFull`, also in full where `inFull` says so.
 Examination Examine(const std::string& path, platform::FileSystem& fileSystem,
                     const TUserFileInfo& record = {}, Drawing drawing = Drawing::Pictures,
-                    Identify identify = Identify::No);
+                    Identify identify = Identify::No, const IdentifyInFull& inFull = {});
 
 }  // namespace tarvik::examine

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "cli/gallery_manifest.h"
@@ -209,8 +210,9 @@ class GalleryWriterTest : public testing::Test {
   std::vector<std::string> FilesOf(const std::string& name) const {
     std::ifstream stream(out.Path() / kManifestName, std::ios::binary);
     const auto manifest = ParseManifest(std::string(std::istreambuf_iterator<char>(stream), {}));
-    for (const GalleryMap& map : *manifest)
-      if (map.path == maps.File(name)) return FilesOfMap(map);
+    if (manifest)
+      for (const GalleryMap& map : *manifest)
+        if (map.path == maps.File(name)) return FilesOfMap(map);
     return {};
   }
 
@@ -266,8 +268,22 @@ TEST_F(GalleryWriterTest, AGalleryOfThreePictureFilesAMapIsWrittenAgainAsStrips)
     std::ifstream stream(manifest, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(stream), {});
   }
-  text.replace(0, text.find('\n'), "tarvik-gallery-manifest 1");
-  std::ofstream(manifest, std::ios::binary | std::ios::trunc) << text;
+  // The first version's lines: no quick keys, and the identity without its size.
+  std::istringstream lines(text);
+  std::string line, firstVersion = "tarvik-gallery-manifest 1\n";
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    for (std::size_t at = 0, end; at <= line.size(); at = end + 1) {
+      end = std::min(line.find('\t', at), line.size());
+      fields.push_back(line.substr(at, end - at));
+    }
+    fields.erase(fields.begin() + 3, fields.begin() + 8);
+    fields.erase(fields.begin() + 4);
+    for (std::size_t i = 0; i < fields.size(); ++i) firstVersion += (i ? "\t" : "") + fields[i];
+    firstVersion += "\n";
+  }
+  std::ofstream(manifest, std::ios::binary | std::ios::trunc) << firstVersion;
   std::vector<std::string> oldFiles;
   for (const char* name : {"alpha.pud", "beta.pud", "gamma.pud"}) {
     const std::vector<std::string> files = FilesOf(name);
@@ -291,25 +307,84 @@ TEST_F(GalleryWriterTest, AGalleryOfThreePictureFilesAMapIsWrittenAgainAsStrips)
 }
 
 TEST_F(GalleryWriterTest, SecondRunRewritesOnlyTheChangedMapsFilesAndTheIndex) {
+  // Another description changes the page alone; a unit more, the pictures too.
+  const struct {
+    const char* change;
+    std::vector<std::uint8_t> units;
+    bool picturesChange;
+  } cases[] = {{"another description", {}, false}, {"a gold mine more", {92}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    ASSERT_EQ(Write().failure, "");
+    const auto before = Times();
+    Tick();
+    samples::ScenarioBuilder beta(32);
+    beta.Description(std::string("beta, ") + c.change).Owner(0, 5).Owner(1, 4);
+    for (const std::uint8_t type : c.units) beta.AddUnit(3, 4, type, 15);
+    maps.Write("beta.pud", beta.Build());
+    const GalleryOutcome outcome = Write();
+    ASSERT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.examined, 1);
+    std::vector<std::string> expected = {FilesOf("beta.pud")[0], "index.html", kManifestName};
+    if (c.picturesChange) expected.push_back(FilesOf("beta.pud")[1]);
+    EXPECT_THAT(outcome.written, UnorderedElementsAreArray(expected));
+
+    // The same, seen in the folder: every other file keeps its time.
+    const auto after = Times();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [file, time] : after) {
+      const bool rewritten = std::find(expected.begin(), expected.end(), file) != expected.end();
+      EXPECT_EQ(time != before.at(file), rewritten) << file;
+    }
+  }
+}
+
+// A file is hashed in full only where its quick keys meet another file's, in this run or
+// the last: the groups come out as if every file had been hashed.
+TEST_F(GalleryWriterTest, OnlyFilesThatMayHaveDuplicatesAreHashedAndGroupsSpanRuns) {
+  auto lone = [](int units) {
+    samples::ScenarioBuilder map(32);
+    map.FillTiles(0x0010).SectionHeaders();
+    for (int i = 0; i < units; ++i) map.AddUnit(3, 4 + i, 92, 15);
+    return map.Build();
+  };
+  const auto saved = samples::SavegameBuilder(32, 1).Build();
+  maps.Write("lone.pud", lone(1));
+  maps.Write("game1.sav", saved);
   ASSERT_EQ(Write().failure, "");
-  const auto before = Times();
-  Tick();
-  WriteMap("beta.pud", "beta, second draft");
+  // By file name: whether its entry holds its identity in full, and its group.
+  auto entries = [&] {
+    std::ifstream stream(out.Path() / kManifestName, std::ios::binary);
+    auto manifest = ParseManifest(std::string(std::istreambuf_iterator<char>(stream), {}));
+    std::map<std::string, std::pair<bool, std::string>> hashedAndMark;
+    const std::vector<GroupMark> marks = MarkGroups(*manifest);
+    for (std::size_t i = 0; i < manifest->size(); ++i)
+      hashedAndMark[fs::path((*manifest)[i].path).filename().string()] = {(*manifest)[i].identity.has_value(),
+                                                                          marks[i].text};
+    return hashedAndMark;
+  };
+  using Entry = std::pair<bool, std::string>;
+  // alpha, beta and gamma have other descriptions, and sections the map digest cannot walk.
+  const Entry alone{false, ""};
+  EXPECT_THAT(entries(), testing::ElementsAre(testing::Pair("alpha.pud", alone), testing::Pair("beta.pud", alone),
+                                              testing::Pair("game1.sav", alone), testing::Pair("gamma.pud", alone),
+                                              testing::Pair("lone.pud", alone)));
+
+  // A copy of each file the last run left unhashed, and a variant: the old files are read
+  // again to be grouped.
+  maps.Write("lone copy.pud", lone(1));
+  maps.Write("lone draft.pud", lone(2));
+  maps.Write("game2.sav", saved);
   const GalleryOutcome outcome = Write();
   ASSERT_EQ(outcome.failure, "");
-  EXPECT_EQ(outcome.examined, 1);
-  std::vector<std::string> expected = FilesOf("beta.pud");
-  expected.push_back("index.html");
-  expected.push_back(kManifestName);
-  EXPECT_THAT(outcome.written, UnorderedElementsAreArray(expected));
-
-  // The same, seen in the folder: every other file keeps its time.
-  const auto after = Times();
-  ASSERT_EQ(after.size(), before.size());
-  for (const auto& [file, time] : after) {
-    const bool rewritten = std::find(expected.begin(), expected.end(), file) != expected.end();
-    EXPECT_EQ(time != before.at(file), rewritten) << file;
-  }
+  EXPECT_EQ(outcome.examined, 3);
+  const Entry copies{true, "same bytes, group 2; variants, set 1"};
+  EXPECT_THAT(entries(), testing::ElementsAre(testing::Pair("alpha.pud", alone), testing::Pair("beta.pud", alone),
+                                              testing::Pair("game1.sav", Entry{true, "same bytes, group 1"}),
+                                              testing::Pair("game2.sav", Entry{true, "same bytes, group 1"}),
+                                              testing::Pair("gamma.pud", alone), testing::Pair("lone copy.pud", copies),
+                                              testing::Pair("lone draft.pud", Entry{true, "variants, set 1"}),
+                                              testing::Pair("lone.pud", copies)));
 }
 
 TEST_F(GalleryWriterTest, UnchangedOrOnlyTouchedMapsAreNotWrittenAgain) {
