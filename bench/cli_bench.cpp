@@ -8,6 +8,12 @@
 //   Gallery/first_run        --gallery OUT -r into an empty folder (goal: at most 3 x the floor)
 //   Gallery/one_changed      --gallery again after one map changed (goal: at most 0.3 x the
 //                            first run)
+//   Distinct/floor           the floor reader over a library of as many distinct maps: the
+//                            same ones, each copy with one terrain cell (or a byte near the
+//                            end of a file without terrain) of its own, as a collection's
+//                            maps mostly differ; every map of the library above is a copy
+//                            of another, which makes the gallery hash every one in full
+//   Distinct/first_run       --gallery OUT -r over them into an empty folder (3 x)
 //
 // Each program runs as a child process, as scripts/bench.sh runs them: its CPU time (user +
 // system, all threads: the gallery works on every core) and its wall time are measured,
@@ -25,8 +31,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -93,6 +101,31 @@ void TurnLastByte(const std::string& path) {
   map.put(last);
 }
 
+/// The bytes of the `copy`-th copy of a map, made unlike every other copy: one cell of its
+/// terrain ("MTXM") takes another cell's tile, or in a file without terrain a byte near its
+/// end is turned.
+std::vector<char> DistinctCopy(std::vector<char> bytes, std::size_t copy) {
+  for (std::size_t at = 0; at + 8 <= bytes.size();) {
+    std::uint32_t length;
+    std::memcpy(&length, bytes.data() + at + 4, 4);
+    const std::size_t start = at + 8, cells = std::min<std::size_t>(length, bytes.size() - start) / 2;
+    if (std::string_view(bytes.data() + at, 4) == "MTXM" && cells > 1) {
+      char* cell = bytes.data() + start + 2 * (copy % cells);
+      for (std::size_t step = 1; step < cells; ++step) {
+        const char* other = bytes.data() + start + 2 * ((copy % cells + step) % cells);
+        if (std::memcmp(cell, other, 2) != 0) {
+          std::memcpy(cell, other, 2);
+          return bytes;
+        }
+      }
+      return bytes;
+    }
+    at = start + length;
+  }
+  if (bytes.size() > 64) bytes[bytes.size() - 1 - copy % 64] ^= static_cast<char>(1 + copy / 64 % 255);
+  return bytes;
+}
+
 /// The console output, then each figure as a ratio to its reference, in CPU and wall time.
 class RatioReporter final : public tarvik::bench::CpuTimeReporter {
  public:
@@ -103,7 +136,8 @@ class RatioReporter final : public tarvik::bench::CpuTimeReporter {
       const char *figure, *reference, *goal;
     } ratios[] = {{"Duplicates/duplicates", "Duplicates/json", "1.5 x"},
                   {"Gallery/first_run", "Gallery/floor", "3 x"},
-                  {"Gallery/one_changed", "Gallery/first_run", "0.3 x"}};
+                  {"Gallery/one_changed", "Gallery/first_run", "0.3 x"},
+                  {"Distinct/first_run", "Distinct/floor", "3 x"}};
     for (const auto& r : ratios) {
       if (!times_.count(r.figure) || !times_.count(r.reference)) continue;
       std::printf("%-24s %-22s %7.3fx %7.3fx  %s\n", r.figure, r.reference, times_[r.figure] / times_[r.reference],
@@ -147,6 +181,20 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> files = Files(library);
 
+  // The library of distinct maps.
+  const fs::path distinct = scratch / "distinct";
+  fs::create_directories(distinct);
+  for (int i = 0; i < mapCount; ++i) {
+    const auto& map = maps[static_cast<std::size_t>(i) % maps.size()];
+    std::ifstream in(map.path, std::ios::binary);
+    const std::vector<char> bytes =
+        DistinctCopy(std::vector<char>(std::istreambuf_iterator<char>(in), {}), static_cast<std::size_t>(i) / maps.size());
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%05d-", i);
+    std::ofstream(distinct / (prefix + map.name), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::vector<std::string> distinctFiles = Files(distinct);
+
   // The collection-like folder of scripts/bench.sh, from the same sources.
   const fs::path sources = scratch / "collection-sources", collection = scratch / "collection";
   fs::create_directories(sources);
@@ -174,6 +222,10 @@ int main(int argc, char** argv) {
   Run({info, "--gallery", gallery, "-r", library.string()}, ignored);
   add("Gallery/one_changed", {info, "--gallery", gallery, "-r", library.string()},
       [&] { TurnLastByte(files[files.size() / 2]); });
+  std::vector<std::string> distinctFloorArguments{floor};
+  distinctFloorArguments.insert(distinctFloorArguments.end(), distinctFiles.begin(), distinctFiles.end());
+  add("Distinct/floor", distinctFloorArguments);
+  add("Distinct/first_run", {info, "--gallery", fresh, "-r", distinct.string()}, [&] { fs::remove_all(fresh); });
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
