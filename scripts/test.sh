@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: the full build with every test, then the
 # core once more under AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of
-# fuzzing the reader and the renderer, half a minute of the archive reading and 20 seconds
-# of the collection's cache database (clang, libFuzzer), side by side.
+# fuzzing the reader and the renderer, half a minute of the archive reading, 20 seconds of
+# the collection's cache database and 20 of the gallery's manifest (clang, libFuzzer), side
+# by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +25,5 @@ cmake --build build-sanitize
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARVIK_FUZZ=ON -DTARVIK_BUILD_UI=OFF \
   -DTARVIK_BUILD_BENCH=OFF
 cmake --build build-fuzz --target tarvik_reader_fuzz tarvik_fuzz_seeds tarvik_archive_fuzz \
-  tarvik_fuzz_archive_seeds tarvik_cache_fuzz tarvik_fuzz_cache_seeds
+  tarvik_fuzz_archive_seeds tarvik_cache_fuzz tarvik_fuzz_cache_seeds tarvik_manifest_fuzz
 (cd build-fuzz/fuzz && ctest -j"$jobs" --output-on-failure)

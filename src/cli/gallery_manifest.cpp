@@ -1,5 +1,6 @@
 #include "cli/gallery_manifest.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -47,6 +48,15 @@ std::optional<Sha256::Digest> DigestFromHex(std::string_view field) {
 
 std::string_view DigestBytes(const Sha256::Digest& digest) {
   return {reinterpret_cast<const char*>(digest.data()), digest.size()};
+}
+
+/// Whether `stem` is a name the gallery gives (UniqueFileStem's letters, not leading with a
+/// dot): never a path into another folder, nor a name that a zero byte would cut short to
+/// another file's.
+bool IsGalleryStem(std::string_view stem) {
+  return !stem.empty() && stem[0] != '.' && std::all_of(stem.begin(), stem.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+  });
 }
 
 /// Reads the tab-separated fields of one line in order.
@@ -222,10 +232,7 @@ std::optional<std::vector<GalleryMap>> ParseManifest(const std::string& text) {
     info.OilPatches = fields.NextNumber<std::int32_t>();
     info.OilTotal = fields.NextNumber<std::int32_t>();
     info.Damage = static_cast<DamageReason>(fields.NextNumber<int>());
-    // A stem must be one of the gallery's own names, never a path into another folder.
-    if (fields.Failed() || map.stem.empty() || map.stem.find_first_of("/\\") != std::string::npos ||
-        map.stem[0] == '.')
-      return std::nullopt;
+    if (fields.Failed() || !IsGalleryStem(map.stem)) return std::nullopt;
     maps.push_back(std::move(map));
   }
   return maps;

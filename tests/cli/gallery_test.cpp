@@ -115,10 +115,16 @@ TEST(GalleryManifestTest, ReadsBackWhatItWrote) {
 
 TEST(GalleryManifestTest, RefusesDamagedText) {
   const std::string good = ManifestText({SampleMap("a.pud")});
-  std::string escaping = good;
-  escaping.replace(escaping.find("\tx73616d706c65"), 14, "\tx2e2e2f657663");  // stem "../evc"
-  for (const std::string& damaged : {std::string("not a manifest\n"), good.substr(0, good.size() - 30),
-                                     good.substr(0, good.size() - 1) + "\t5\n", escaping})
+  // Stems that are no names the gallery gives: a path out of its folder, a name that a
+  // zero byte cuts short to "maps/sam" (which a run would remove), capitals.
+  auto withStem = [&good](const char* hex) {
+    std::string text = good;
+    return text.replace(text.find("\tx73616d706c65"), 14, std::string("\t") + hex);
+  };
+  for (const std::string& damaged :
+       {std::string("not a manifest\n"), good.substr(0, good.size() - 30), good.substr(0, good.size() - 1) + "\t5\n",
+        withStem("x2e2e2f657663") /* ../evc */, withStem("x73616d00706c65") /* sam\0ple */,
+        withStem("x53414d504c45") /* SAMPLE */})
     EXPECT_FALSE(ParseManifest(damaged)) << damaged;
 }
 
