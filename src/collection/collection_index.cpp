@@ -501,7 +501,9 @@ class CollectionIndex::Work {
     std::vector<ReadyThumbnail> current;
     std::erase_if(thumbnailSizes, [&](ThumbnailSize size) {
       const std::string pngPath = ThumbnailPathOf(thumbnailFolder_, fileUri, size);
-      if (!IsCurrentThumbnail(pngPath, fileUri, modifiedSeconds)) return false;
+      if (!WasThumbnailThere(size, platform::FileNameOf(pngPath)) ||
+          !IsCurrentThumbnail(pngPath, fileUri, modifiedSeconds))
+        return false;
       current.push_back({0, size, pngPath});
       return true;
     });
@@ -548,6 +550,17 @@ class CollectionIndex::Work {
       CheckSettledLocked(lock);
     }
     Notify();
+  }
+
+  /// Whether the shared cache held a thumbnail named `name` of `size` when a reading first
+  /// drew every thumbnail: a reading looks into a thumbnail only where one was. A failed
+  /// look-up of each name, in a folder that the other workers are adding to, had cost more
+  /// than indexing the thumbnail's colours. One that appears later is drawn again, the same.
+  bool WasThumbnailThere(ThumbnailSize size, const std::string& name) {
+    const auto index = static_cast<std::size_t>(size);
+    std::call_once(thumbnailsListed_[index],
+                   [&] { thumbnailsThere_[index] = ThumbnailNamesIn(thumbnailFolder_, size); });
+    return thumbnailsThere_[index].contains(name);
   }
 
   /// Reads every map of an archive, in the archive's own order, in one pass through it (as
@@ -960,6 +973,8 @@ class CollectionIndex::Work {
   bool cacheLoaded_ = false;  ///< the cached rows are in (or there are none); the watch may apply changes
   std::condition_variable cacheLoadedChanged_;
   std::array<bool, 2> everyThumbnail_{};  ///< by ThumbnailSize: RequestAllThumbnails was called
+  std::array<std::once_flag, 2> thumbnailsListed_;            ///< by ThumbnailSize
+  std::array<std::unordered_set<std::string>, 2> thumbnailsThere_;  ///< see WasThumbnailThere
 
   std::unordered_map<RowId, Entry> entries_;
   std::unordered_map<std::string, RowId> idOfPath_;

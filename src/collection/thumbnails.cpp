@@ -70,9 +70,25 @@ std::string DefaultThumbnailFolder() {
 
 int EdgeOf(ThumbnailSize size) { return size == ThumbnailSize::Large ? 256 : 128; }
 
+namespace {
+
+std::string SubfolderOf(const std::string& thumbnailFolder, ThumbnailSize size) {
+  return platform::JoinPath(thumbnailFolder, size == ThumbnailSize::Large ? "large" : "normal");
+}
+
+}  // namespace
+
 std::string ThumbnailPathOf(const std::string& thumbnailFolder, const std::string& fileUri, ThumbnailSize size) {
-  return platform::JoinPath(platform::JoinPath(thumbnailFolder, size == ThumbnailSize::Large ? "large" : "normal"),
-                            ThumbnailFileName(fileUri));
+  return platform::JoinPath(SubfolderOf(thumbnailFolder, size), ThumbnailFileName(fileUri));
+}
+
+std::unordered_set<std::string> ThumbnailNamesIn(const std::string& thumbnailFolder, ThumbnailSize size) {
+  std::string whyNot;
+  const auto entries = platform::RealFileSystem().ReadDirectory(SubfolderOf(thumbnailFolder, size), whyNot);
+  std::unordered_set<std::string> names;
+  if (entries)
+    for (const platform::DirectoryEntry& entry : *entries) names.insert(entry.Name);
+  return names;
 }
 
 bool IsCurrentThumbnail(const std::string& pngPath, const std::string& fileUri, std::int64_t modifiedSeconds) {

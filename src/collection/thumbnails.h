@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "collection/collection_index.h"
 #include "minimap/image.h"
@@ -18,6 +19,10 @@ int EdgeOf(ThumbnailSize size);
 /// The path of the thumbnail of `fileUri` in the cache below `thumbnailFolder`:
 /// normal/ or large/, then ThumbnailFileName(fileUri).
 std::string ThumbnailPathOf(const std::string& thumbnailFolder, const std::string& fileUri, ThumbnailSize size);
+
+/// The names (ThumbnailFileName's form) of the thumbnails of `size` that the cache below
+/// `thumbnailFolder` holds now; none where its folder cannot be read or is not made yet.
+std::unordered_set<std::string> ThumbnailNamesIn(const std::string& thumbnailFolder, ThumbnailSize size);
 
 /// True when `pngPath` is a PNG whose Thumb::URI is `fileUri` and whose Thumb::MTime is
 /// `modifiedSeconds`: a thumbnail of the file as it is now, which nobody needs to redraw.
