@@ -22,7 +22,8 @@ bool ReportWalkProblems(const std::vector<WalkProblem>& problems, Terminal& term
 }
 
 FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
-                           const std::function<void(const examine::Examination&, Terminal&)>& each) {
+                           const std::function<void(const examine::Examination&, Terminal&)>& each,
+                           const examine::IdentifyInFull& inFull) {
   FilesExamined run;
   std::vector<WalkProblem> problems;
   const std::vector<std::string> files = CollectFiles(options.files, options.recursive, problems);
@@ -33,7 +34,7 @@ FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
     const std::string& path = files[i];
     const examine::Examination examination = examine::Examine(
         path, CommandLineFileSystem(), {},
-        options.pngDirectory ? examine::Drawing::Pictures : examine::Drawing::CountsOnly, identify);
+        options.pngDirectory ? examine::Drawing::Pictures : examine::Drawing::CountsOnly, identify, inFull);
     if (examination.Unreadable()) run.status = 1;
     if (examination.result == TReadResult::CannotOpen && IsFolder(path))
       terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");

@@ -27,8 +27,10 @@ bool ReportWalkProblems(const std::vector<WalkProblem>& problems, Terminal& term
 /// Examines the command line's files one after another (folders walked with --recursive)
 /// and calls `each` with every examination. Reports on standard error the folders that cannot
 /// be read and a file that is a folder, shows the progress, and writes the pictures of --png.
-/// The pictures are drawn only when they are written; `identify` asks for each map's identity.
+/// The pictures are drawn only when they are written; `identify` asks for each map's identity
+/// (and `inFull`, with quick keys, where it is had in full too).
 FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
-                           const std::function<void(const examine::Examination&, Terminal&)>& each);
+                           const std::function<void(const examine::Examination&, Terminal&)>& each,
+                           const examine::IdentifyInFull& inFull = {});
 
 }  // namespace tarvik::cli

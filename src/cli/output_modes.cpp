@@ -68,15 +68,24 @@ int RunDuplicates(const Options& options) {
   const examine::Sameness weakest =
       options.modeValue == "terrain" ? examine::Sameness::Terrain : examine::Sameness::Map;
   std::vector<examine::IdentifiedFile> identified;
-  FilesExamined run = ExamineFiles(options, examine::Identify::QuickKeys,
-                                         [&](const examine::Examination& examination, Terminal& terminal) {
-                                           // Only Warcraft II files hold a map; foreign files are never grouped.
-                                           if (examination.Unreadable()) terminal.Problem(UnreadableText(examination));
-                                           else if (examination.identity && IsWarcraftVerdict(*examination.result))
-                                             identified.push_back({examination.path, *examination.identity});
-                                         });
+  // A file whose quick key meets one seen before is hashed while its bytes are at hand;
+  // only the first file of each such key is read again.
+  std::vector<std::optional<MapIdentity>> inFull;
+  examine::QuickKeysSeen keysSeen(weakest);
+  FilesExamined run = ExamineFiles(
+      options, examine::Identify::QuickKeys,
+      [&](const examine::Examination& examination, Terminal& terminal) {
+        // Only Warcraft II files hold a map; foreign files are never grouped.
+        if (examination.Unreadable()) {
+          terminal.Problem(UnreadableText(examination));
+        } else if (examination.identity && IsWarcraftVerdict(*examination.result)) {
+          identified.push_back({examination.path, *examination.identity});
+          inFull.push_back(examination.fullIdentity);
+        }
+      },
+      [&keysSeen](const MapIdentity& quickKeys) { return keysSeen.Record(quickKeys); });
   std::vector<std::pair<std::string, std::string>> unreadable;
-  examine::HashWhereNeeded(identified, weakest, CommandLineFileSystem(), unreadable);
+  examine::HashWhereNeeded(identified, weakest, CommandLineFileSystem(), unreadable, std::move(inFull));
   for (const auto& [path, why] : unreadable) {
     Write("tarvik-info: " + PrintablePath(path) + " cannot be read again: " + PrintablePath(why) + "\n", stderr);
     run.status = 1;

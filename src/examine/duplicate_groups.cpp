@@ -102,11 +102,14 @@ bool QuickKeysSeen::Record(const MapIdentity& quickKeys) {
 }
 
 void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
-                     std::vector<std::pair<std::string, std::string>>& unreadable) {
+                     std::vector<std::pair<std::string, std::string>>& unreadable,
+                     std::vector<std::optional<MapIdentity>> inFull) {
   std::vector<bool> lost(files.size(), false);
   for (const std::size_t i : FilesToHash(files, weakest)) {
     std::string whyNot;
-    if (auto identity = IdentifyAgain(files[i].path, fileSystem, whyNot)) {
+    if (i < inFull.size() && inFull[i]) {
+      files[i].identity = std::move(*inFull[i]);
+    } else if (auto identity = IdentifyAgain(files[i].path, fileSystem, whyNot)) {
       files[i].identity = std::move(*identity);
     } else {
       unreadable.emplace_back(files[i].path, whyNot);

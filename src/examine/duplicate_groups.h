@@ -75,12 +75,14 @@ class QuickKeysSeen {
 std::optional<MapIdentity> IdentifyAgain(const std::string& path, platform::FileSystem& fileSystem,
                                          std::string& whyNot);
 
-/// Reads the files FilesToHash names again and identifies them in full, bytes digest
-/// included. A file that cannot be read again is taken out of `files`, its path and the
+/// Identifies in full the files FilesToHash names: with the identity `inFull` holds for the
+/// file's position where it has one (taken while the file was read), else reading the file
+/// again. A file that cannot be read again is taken out of `files`, its path and the
 /// system's text added to `unreadable`; a file that changed in between is identified as it
 /// is now.
 void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
-                     std::vector<std::pair<std::string, std::string>>& unreadable);
+                     std::vector<std::pair<std::string, std::string>>& unreadable,
+                     std::vector<std::optional<MapIdentity>> inFull = {});
 
 /// The number of files in all of `groups`.
 std::size_t GroupedFiles(const std::vector<DuplicateGroup>& groups);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "examine/duplicate_groups.h"
@@ -71,6 +72,40 @@ TEST_P(FindDuplicatesTest, GroupsThePlantedFilesAndHashesOnlyPossibleDuplicates)
     found.insert({group.sameness, names});
   }
   EXPECT_EQ(found, c.groups);
+}
+
+// As the readers do it: a file whose quick key meets one recorded before is identified in
+// full while it is read, and only the first file of each such key is read again. The
+// groups are the same as when every file is read again.
+TEST_P(FindDuplicatesTest, FilesHashedWhileReadAreNotReadAgain) {
+  const LevelCase& c = GetParam();
+  platform::MemoryFileSystem fileSystem;
+  fileSystem.AddDirectory("more");
+  std::vector<IdentifiedFile> files, allReadAgain;
+  std::vector<std::optional<MapIdentity>> inFull;
+  QuickKeysSeen keysSeen(c.weakest);
+  for (const test::PlantedFile& planted : test::PlantedDuplicates()) {
+    fileSystem.AddFile(planted.name, planted.bytes);
+    const MapIdentity quickKeys = IdentifyMap(planted.bytes, Hashing::QuickKeys);
+    files.push_back({planted.name, quickKeys});
+    inFull.push_back(keysSeen.Record(quickKeys) ? std::optional(IdentifyMap(planted.bytes)) : std::nullopt);
+  }
+  allReadAgain = files;
+  std::size_t firstsOfKeys = 0;
+  for (const std::size_t i : FilesToHash(files, c.weakest)) firstsOfKeys += !inFull[i];
+
+  std::vector<std::pair<std::string, std::string>> unreadable;
+  const std::size_t opensBefore = fileSystem.OpensForReading();
+  HashWhereNeeded(files, c.weakest, fileSystem, unreadable, inFull);
+  EXPECT_EQ(fileSystem.OpensForReading() - opensBefore, firstsOfKeys);
+  EXPECT_LT(firstsOfKeys, c.hashed.size());
+  HashWhereNeeded(allReadAgain, c.weakest, fileSystem, unreadable);
+  EXPECT_TRUE(unreadable.empty());
+  std::vector<std::pair<Sameness, std::vector<std::size_t>>> groups, groupsReadAgain;
+  for (const DuplicateGroup& group : FindDuplicates(files, c.weakest)) groups.emplace_back(group.sameness, group.files);
+  for (const DuplicateGroup& group : FindDuplicates(allReadAgain, c.weakest))
+    groupsReadAgain.emplace_back(group.sameness, group.files);
+  EXPECT_EQ(groups, groupsReadAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
