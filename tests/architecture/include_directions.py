@@ -38,6 +38,11 @@ RULES = {
     "bench": ("cli/",),
     "fuzz": ("cli/",),
 }
+# Includes a folder may make despite its rule: the manifest's fuzz target tests that one
+# piece of the command line, as its tests do.
+EXCEPTIONS = {
+    "fuzz": ("cli/gallery_manifest.h",),
+}
 # Qt may appear in the desktop services only, never in the rest of the platform layer.
 QT_FREE_PLATFORM = "src/platform"
 QT_ALLOWED = "src/platform/desktop"
@@ -56,6 +61,8 @@ def violations(root: pathlib.Path):
                 rules = rules + ("<Q",)
             for match in INCLUDE.finditer(path.read_text(errors="replace")):
                 quoted, name = match.group(1) == '"', match.group(2)
+                if quoted and name in EXCEPTIONS.get(folder, ()):
+                    continue
                 for prefix in rules:
                     if (quoted and name.startswith(prefix)) or (
                             not quoted and prefix.startswith("<") and name.startswith(prefix[1:])):
