@@ -68,8 +68,7 @@ class GalleryFolder {
   bool Write(const std::string& name, std::span<const std::byte> bytes, bool onlyIfChanged) {
     if (onlyIfChanged) {
       const auto existing = ReadWholeFile(PathOf(name));
-      if (existing && std::equal(existing->begin(), existing->end(), bytes.begin(), bytes.end(),
-                                 [](char a, std::byte b) { return static_cast<std::byte>(a) == b; }))
+      if (existing && *existing == std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
         return true;
     }
     if (!platform::WriteWholeFile(PathOf(name), bytes, 0666)) return Failed(name);
