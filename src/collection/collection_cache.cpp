@@ -28,14 +28,14 @@ constexpr const char* kCreateTables =
     " verdict INTEGER, error TEXT, damage_id TEXT, damage_text TEXT, description TEXT, era TEXT,"
     " tileset INTEGER, map_size INTEGER, human_players INTEGER, version INTEGER, needs_expansion INTEGER,"
     " gold_mines INTEGER, gold_total INTEGER, file_size INTEGER,"
-    " bytes_digest BLOB, map_digest BLOB, terrain_digest BLOB, archive BLOB) WITHOUT ROWID;"
+    " bytes_digest BLOB, map_digest BLOB, terrain_digest BLOB, archive BLOB, quick_keys BLOB) WITHOUT ROWID;"
     "CREATE TABLE archives (path BLOB PRIMARY KEY, size INTEGER, modified INTEGER, inode INTEGER, members INTEGER)"
     " WITHOUT ROWID";
 
 constexpr const char* kColumns =
     "path, size, modified, inode, verdict, error, damage_id, damage_text, description, era, tileset, map_size,"
     " human_players, version, needs_expansion, gold_mines, gold_total, file_size, bytes_digest, map_digest,"
-    " terrain_digest, archive";
+    " terrain_digest, archive, quick_keys";
 
 constexpr const char* kSchemaQuery =
     "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema ORDER BY type, name";
@@ -72,6 +72,44 @@ std::optional<Sha256::Digest> Digest(sqlite3_stmt* statement, int column) {
   if (sqlite3_column_bytes(statement, column) != static_cast<int>(digest.size())) return std::nullopt;
   std::memcpy(digest.data(), sqlite3_column_blob(statement, column), digest.size());
   return digest;
+}
+
+// Quick keys as one blob: the file's size and the quick key of its bytes, then for a file
+// with a map the quick keys of its map and terrain (each the first 8 bytes of its digest).
+constexpr std::size_t kQuickKey = 8;
+
+void BindQuickKeys(sqlite3_stmt* statement, int column, const std::optional<MapIdentity>& keys) {
+  if (!keys) {
+    sqlite3_bind_null(statement, column);
+    return;
+  }
+  std::string blob(sizeof(std::uint64_t), '\0');
+  const std::uint64_t size = keys->size;
+  std::memcpy(blob.data(), &size, sizeof size);
+  blob.append(reinterpret_cast<const char*>(keys->bytes.data()), kQuickKey);
+  if (keys->map && keys->terrain) {
+    blob.append(reinterpret_cast<const char*>(keys->map->data()), kQuickKey);
+    blob.append(reinterpret_cast<const char*>(keys->terrain->data()), kQuickKey);
+  }
+  sqlite3_bind_blob(statement, column, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+}
+
+std::optional<MapIdentity> QuickKeys(sqlite3_stmt* statement, int column) {
+  const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+  if (length != 8 + kQuickKey && length != 8 + 3 * kQuickKey) return std::nullopt;
+  const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+  MapIdentity keys;
+  std::uint64_t size;
+  std::memcpy(&size, blob, sizeof size);
+  keys.size = static_cast<std::size_t>(size);
+  std::memcpy(keys.bytes.data(), blob + 8, kQuickKey);
+  if (length == 8 + 3 * kQuickKey) {
+    keys.map.emplace();
+    keys.terrain.emplace();
+    std::memcpy(keys.map->data(), blob + 8 + kQuickKey, kQuickKey);
+    std::memcpy(keys.terrain->data(), blob + 8 + 2 * kQuickKey, kQuickKey);
+  }
+  return keys;
 }
 
 void BindDigest(sqlite3_stmt* statement, int column, const std::optional<Sha256::Digest>& digest) {
@@ -249,6 +287,7 @@ std::vector<CachedFile> CollectionCache::Load(const std::string& root, std::stri
     row.goldTotal = sqlite3_column_int64(s, 16);
     row.fileSize = sqlite3_column_int64(s, 17);
     if (const auto bytes = Digest(s, 18)) file.identity = MapIdentity{*bytes, Digest(s, 19), Digest(s, 20)};
+    file.quickKeys = QuickKeys(s, 22);
     if (sqlite3_column_type(s, 21) != SQLITE_NULL) {
       row.archive = Text(s, 21);
       // A member is named after its archive; a row that says otherwise is damage.
@@ -333,7 +372,7 @@ bool CollectionCache::Store(const std::vector<CachedFile>& files, const std::vec
   }
   {
     Statement insert(database_, ("INSERT OR REPLACE INTO files (" + std::string(kColumns) +
-                                 ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                 ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                                     .c_str());
     if (!insert) return fail();
     sqlite3_stmt* s = insert.statement;
@@ -362,6 +401,7 @@ bool CollectionCache::Store(const std::vector<CachedFile>& files, const std::vec
         sqlite3_bind_blob(s, 22, row.archive.data(), static_cast<int>(row.archive.size()), SQLITE_STATIC);
       else
         sqlite3_bind_null(s, 22);
+      BindQuickKeys(s, 23, file.quickKeys);
       if (sqlite3_step(s) != SQLITE_DONE) return fail();
       sqlite3_reset(s);
     }

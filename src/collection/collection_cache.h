@@ -17,6 +17,7 @@ namespace tarvik::collection {
 struct CachedFile {
   CollectionRow row;
   std::optional<MapIdentity> identity;
+  std::optional<MapIdentity> quickKeys;  ///< Hashing::QuickKeys, of every Warcraft II file
 };
 
 /// An archive whose members the cache keeps: its status when they were read. Its members'
@@ -41,7 +42,7 @@ std::uint64_t MemberSum(std::vector<std::string> paths);
 class CollectionCache {
  public:
   /// The version of the tables; a database of another version is emptied and rebuilt.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   /// Opens, or makes, the database at `path` (its folder made where missing). No value
   /// when it cannot be used at all; `message` then says why, for the status bar. A

@@ -4,6 +4,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "collection/serialized_file_system.h"
 #include "collection/thumbnails.h"
 #include "core/user_file_reader.h"
+#include "examine/duplicate_groups.h"
 #include "examine/examination.h"
 #include "platform/archive_file_system.h"
 #include "platform/native_path.h"
@@ -249,7 +251,9 @@ class CollectionIndex::Work {
  private:
   struct Entry {
     CollectionRow row;
-    std::optional<MapIdentity> identity;
+    std::optional<MapIdentity> identity;   ///< in full, where the quick keys met another row's
+    std::optional<MapIdentity> quickKeys;  ///< Hashing::QuickKeys, of every Warcraft II file
+    bool identityAsked = false;            ///< an IdentifyJob was queued
   };
   struct ExamineJob {
     std::string path;
@@ -342,7 +346,9 @@ class CollectionIndex::Work {
         idOfPath_[file.row.path] = id;
         added_.insert(id);
         addedOrder_.push_back(id);
-        entries_.emplace(id, Entry{std::move(file.row), std::move(file.identity)});
+        entries_.emplace(id, Entry{std::move(file.row), std::move(file.identity), std::move(file.quickKeys)});
+        // Rows that meet and lack their digests (an opening that ended before them) get them.
+        IdentifyWhereKeysMeetLocked(id);
       }
       AssignSamenessLocked(false);
     }
@@ -507,12 +513,13 @@ class CollectionIndex::Work {
       current.push_back({0, size, pngPath});
       return true;
     });
-    // The row first, without the digests: hashing every byte takes longer than the reading,
-    // and the window shows the row without them. IdentifyJob follows.
+    // The row first, with quick keys only: hashing every byte takes longer than the reading,
+    // and the window shows the row without the digests. IdentifyJob follows for the rows
+    // whose keys meet another's; most rows of a library meet none.
     examine::Examination examination =
         examine::Examine(job.path, *fileSystem_, {},
                          thumbnailSizes.empty() ? examine::Drawing::CountsOnly : examine::Drawing::Pictures,
-                         examine::Identify::No);
+                         examine::Identify::QuickKeys);
     std::vector<ReadyThumbnail> drawn = std::move(current);
     if (examination.Valid())
       for (const ThumbnailSize size : thumbnailSizes)
@@ -531,19 +538,15 @@ class CollectionIndex::Work {
       if (vanished) {
         if (const auto known = idOfPath_.find(job.path); known != idOfPath_.end()) RemoveLocked(known->second);
       } else {
-        const std::string path = row.path;
         const bool hasMinimap = row.HasMinimap();
-        const RowId id = PutLocked(std::move(row), std::nullopt);
+        const RowId id =
+            PutLocked(std::move(row), std::nullopt, identify ? std::move(examination.identity) : std::nullopt);
         if (hasMinimap)
           for (ReadyThumbnail& thumbnail : drawn) {
             thumbnail.id = id;
             thumbnails_.push_back(std::move(thumbnail));
           }
-        if (identify) {
-          identifyJobs_.push_back(IdentifyJob{id, path});
-          ++pendingExaminations_;
-          jobsReady_.notify_one();
-        }
+        IdentifyWhereKeysMeetLocked(id);
       }
       ++progress_.examined;
       --pendingExaminations_;
@@ -589,8 +592,11 @@ class CollectionIndex::Work {
         }
         const std::string path = platform::JoinMemberPath(job.path, member.name);
         read.insert(path);
+        // A member is identified in full while it is read (reading it again means going
+        // through its archive again), and its quick keys kept for the files that meet it.
         examine::Examination examination =
-            examine::Examine(path, archiveFiles, {}, examine::Drawing::CountsOnly, examine::Identify::Yes);
+            examine::Examine(path, archiveFiles, {}, examine::Drawing::CountsOnly, examine::Identify::QuickKeys,
+                             [](const MapIdentity&) { return true; });
         CollectionRow row = RowOfExamination(examination, root_);
         row.archive = job.path;
         SetRowPath(row, path, root_);
@@ -598,11 +604,13 @@ class CollectionIndex::Work {
         row.inode = job.status.inode;
         if (!examination.result || *examination.result == TReadResult::CannotOpen)
           row.fileSize = member.size.value_or(0);
-        std::optional<MapIdentity> identity;
-        if (!examination.readError && examination.result && IsWarcraftVerdict(*examination.result))
-          identity = std::move(examination.identity);
+        std::optional<MapIdentity> identity, quickKeys;
+        if (!examination.readError && examination.result && IsWarcraftVerdict(*examination.result)) {
+          identity = std::move(examination.fullIdentity);
+          quickKeys = std::move(examination.identity);
+        }
         const std::lock_guard lock(mutex_);
-        PutLocked(std::move(row), std::move(identity));
+        IdentifyWhereKeysMeetLocked(PutLocked(std::move(row), std::move(identity), std::move(quickKeys)));
         ++progress_.examined;
       }
     } catch (const platform::ReadError& error) {
@@ -657,8 +665,30 @@ class CollectionIndex::Work {
     Notify();  // the last digest settles the groups: the window hears of them and of the end
   }
 
+  /// Queues the digests of the row `id` where its quick keys meet another row's, and those
+  /// of that other row where it has none yet: a row that meets no other is never hashed in
+  /// full. The first row of each key stands for the key.
+  void IdentifyWhereKeysMeetLocked(RowId id) {
+    const Entry& entry = entries_.at(id);
+    if (!entry.quickKeys) return;
+    const auto [first, added] =
+        firstOfKey_.try_emplace(examine::KeyOf(*entry.quickKeys, examine::Sameness::Terrain), id);
+    if (added || first->second == id) return;
+    AskIdentityLocked(id);
+    if (entries_.contains(first->second)) AskIdentityLocked(first->second);
+  }
+
+  void AskIdentityLocked(RowId id) {
+    Entry& entry = entries_.at(id);
+    if (entry.identity || entry.identityAsked) return;
+    entry.identityAsked = true;
+    identifyJobs_.push_back(IdentifyJob{id, entry.row.path});
+    ++pendingExaminations_;
+    jobsReady_.notify_one();
+  }
+
   /// Adds the row of a path, or replaces the row that path has, keeping its id.
-  RowId PutLocked(CollectionRow row, std::optional<MapIdentity> identity) {
+  RowId PutLocked(CollectionRow row, std::optional<MapIdentity> identity, std::optional<MapIdentity> quickKeys) {
     const auto known = idOfPath_.find(row.path);
     if (known != idOfPath_.end()) {
       Entry& entry = entries_.at(known->second);
@@ -666,7 +696,7 @@ class CollectionIndex::Work {
       row.sameBytesGroup = entry.row.sameBytesGroup;
       row.sameMapGroup = entry.row.sameMapGroup;
       row.sameTerrainGroup = entry.row.sameTerrainGroup;
-      entry = Entry{std::move(row), std::move(identity)};
+      entry = Entry{std::move(row), std::move(identity), std::move(quickKeys)};
       groupsStale_ = true;
       changed_.insert(known->second);
       unstored_.insert(known->second);
@@ -675,7 +705,7 @@ class CollectionIndex::Work {
     const RowId id = nextId_++;
     row.id = id;
     idOfPath_[row.path] = id;
-    entries_.emplace(id, Entry{std::move(row), std::move(identity)});
+    entries_.emplace(id, Entry{std::move(row), std::move(identity), std::move(quickKeys)});
     groupsStale_ = true;
     added_.insert(id);
     addedOrder_.push_back(id);
@@ -740,7 +770,7 @@ class CollectionIndex::Work {
     files.reserve(unstored_.size());
     for (const RowId id : unstored_) {
       const Entry& entry = entries_.at(id);
-      files.push_back({entry.row, entry.identity});
+      files.push_back({entry.row, entry.identity, entry.quickKeys});
     }
     std::vector<std::string> removed = std::move(removedPaths_);
     std::vector<CachedArchive> archives = std::move(unstoredArchives_);
@@ -973,6 +1003,7 @@ class CollectionIndex::Work {
   bool cacheLoaded_ = false;  ///< the cached rows are in (or there are none); the watch may apply changes
   std::condition_variable cacheLoadedChanged_;
   std::array<bool, 2> everyThumbnail_{};  ///< by ThumbnailSize: RequestAllThumbnails was called
+  std::map<examine::GroupKey, RowId> firstOfKey_;  ///< see IdentifyWhereKeysMeetLocked
   std::array<std::once_flag, 2> thumbnailsListed_;            ///< by ThumbnailSize
   std::array<std::unordered_set<std::string>, 2> thumbnailsThere_;  ///< see WasThumbnailThere
 

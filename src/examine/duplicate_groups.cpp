@@ -12,21 +12,6 @@
 namespace tarvik::examine {
 namespace {
 
-/// What binds a file to others at the sameness `weakest`: its map or terrain digest where
-/// it has one, else its bytes and size. Identified with quick keys, the bytes are a quick
-/// key of them (a file without a map) or zero (files of one size then meet).
-struct GroupKey {
-  Sameness by;
-  Sha256::Digest digest{};
-  std::size_t size = 0;
-  auto operator<=>(const GroupKey&) const = default;
-};
-
-GroupKey KeyOf(const MapIdentity& identity, Sameness weakest) {
-  if (weakest == Sameness::Terrain && identity.terrain) return {Sameness::Terrain, *identity.terrain};
-  if (weakest != Sameness::Bytes && identity.map) return {Sameness::Map, *identity.map};
-  return {Sameness::Bytes, identity.bytes, identity.size};
-}
 
 /// The positions of `files` with the same key, for the keys of two or more, in the order of
 /// their first files.
@@ -95,10 +80,16 @@ std::optional<MapIdentity> IdentifyAgain(const std::string& path, platform::File
   return IdentifyMap(*bytes);
 }
 
+GroupKey KeyOf(const MapIdentity& identity, Sameness weakest) {
+  if (weakest == Sameness::Terrain && identity.terrain) return {Sameness::Terrain, *identity.terrain};
+  if (weakest != Sameness::Bytes && identity.map) return {Sameness::Map, *identity.map};
+  return {Sameness::Bytes, identity.bytes, identity.size};
+}
+
 bool QuickKeysSeen::Record(const MapIdentity& quickKeys) {
   const GroupKey key = KeyOf(quickKeys, weakest_);
   const std::lock_guard lock(mutex_);
-  return !keys_.emplace(key.by, key.digest, key.size).second;
+  return !keys_.insert(key).second;
 }
 
 void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,

@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "core/map_identity.h"
@@ -32,6 +31,18 @@ struct DuplicateGroup {
   Sameness sameness = Sameness::Bytes;  ///< the weakest sameness among its files
   std::vector<std::size_t> files;       ///< positions in the files given, in their order
 };
+
+/// What binds a file to others at the sameness `weakest`: its map or terrain digest where
+/// it has one, else its bytes and size. Identified with quick keys, the bytes are a quick
+/// key of them (a file without a map) or zero (files of one size then meet).
+struct GroupKey {
+  Sameness by;
+  Sha256::Digest digest{};
+  std::size_t size = 0;
+  auto operator<=>(const GroupKey&) const = default;
+};
+
+GroupKey KeyOf(const MapIdentity& identity, Sameness weakest);
 
 /// The groups of two or more among `files`, down to the sameness `weakest`:
 ///   Map (the default): a scenario with a map digest goes with the scenarios of the same
@@ -67,7 +78,7 @@ class QuickKeysSeen {
  private:
   Sameness weakest_;
   std::mutex mutex_;
-  std::set<std::tuple<Sameness, Sha256::Digest, std::size_t>> keys_;
+  std::set<GroupKey> keys_;
 };
 
 /// Reads `path` again, whole up to the largest user file, and identifies it in full; none,

@@ -64,7 +64,7 @@ struct Library {
 TEST(CollectionCache, ASecondOpeningReadsNoFileAndGivesTheSameRows) {
   Library library;
   const auto first = library.Open();
-  EXPECT_EQ(first.opens, 6u + 5u);  // the Warcraft II files a second time, for their digests
+  EXPECT_EQ(first.opens, 6u + 2u);  // a and its copy a second time, for their digests: their keys meet
   EXPECT_TRUE(first.messages.empty());
   EXPECT_TRUE(fs::exists(library.DatabasePath()));
   const auto second = library.Open();
@@ -95,7 +95,7 @@ TEST(CollectionCache, ReadsAgainOnlyWhatChanged) {
   library.fileSystem.Vanish("/maps/sub/game.sav");
   library.fileSystem.AddFile("/maps/new.pud", test::Scenario(0x52));
   const auto second = library.Open();
-  EXPECT_EQ(second.opens, 3u + 2u);  // b, foreign, new; b and new again for their digests
+  EXPECT_EQ(second.opens, 3u);  // b, foreign, new; none of them meets another file
   const auto rows = Contents(second.rows);
   EXPECT_EQ(rows.size(), 6u);
   EXPECT_FALSE(rows.contains("/maps/sub/game.sav"));
@@ -104,6 +104,30 @@ TEST(CollectionCache, ReadsAgainOnlyWhatChanged) {
   const auto third = library.Open();
   EXPECT_EQ(third.opens, 0u);
   EXPECT_EQ(Contents(third.rows), rows);
+}
+
+// A file whose quick keys meet no other's is never hashed in full; when a copy of it comes
+// later, both are read again for their digests, and grouped.
+TEST(CollectionCache, AFileThatMeetsNoneIsHashedOnlyWhenACopyComes) {
+  Library library;
+  library.fileSystem.Vanish("/maps/a copy.pud");
+  const auto first = library.Open();
+  EXPECT_EQ(first.opens, 5u);
+  auto groupOf = [](const Library::Opening& opening, const std::string& path) {
+    for (const CollectionRow& row : opening.rows)
+      if (row.path == path) return row.sameBytesGroup;
+    return ~0u;
+  };
+  EXPECT_EQ(groupOf(first, "/maps/a.pud"), 0u);
+
+  library.fileSystem.AddFile("/maps/a again.pud", test::Scenario(0x50));
+  const auto second = library.Open();
+  EXPECT_EQ(second.opens, 1u + 2u);  // the copy, then the copy and a for their digests
+  EXPECT_NE(groupOf(second, "/maps/a.pud"), 0u);
+  EXPECT_EQ(groupOf(second, "/maps/a.pud"), groupOf(second, "/maps/a again.pud"));
+  const auto third = library.Open();
+  EXPECT_EQ(third.opens, 0u);
+  EXPECT_EQ(Contents(third.rows), Contents(second.rows));
 }
 
 TEST(CollectionCache, ADamagedDatabaseIsNeverACrashAndLosesNoRow) {
@@ -184,7 +208,7 @@ TEST(CollectionCache, ADatabaseOfAnotherVersionIsRebuilt) {
   const auto opening = library.Open();
   ASSERT_EQ(opening.messages.size(), 1u) << opening.messages[0];
   EXPECT_EQ(opening.messages[0], "The collection cache was from an older version of Tarvik; it is being rebuilt.");
-  EXPECT_EQ(opening.opens, 6u + 5u);
+  EXPECT_EQ(opening.opens, 6u + 2u);
   EXPECT_EQ(Contents(opening.rows), expected);
   EXPECT_EQ(library.Open().opens, 0u);
 }
