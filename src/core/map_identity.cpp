@@ -101,13 +101,26 @@ std::optional<MapParts> MapPartsOf(std::span<const std::byte> file) {
 
 namespace {
 
-template <typename Hash>
 void IdentifyParts(const MapParts& parts, MapIdentity& identity) {
-  Hash map, terrain;
+  Sha256 map, terrain;
   for (const MapPart& part : parts) Feed(map, part);
   for (const std::size_t i : kTerrainParts) Feed(terrain, parts[i]);
   identity.map = map.Finish();
   identity.terrain = terrain.Finish();
+}
+
+/// The quick keys hash the tiles once: the map's key goes on from the terrain's key with the
+/// parts the terrain leaves out. Equal parts still give equal keys, which is all a quick
+/// key promises; it is kept nowhere that a digest is.
+void QuickKeysOfParts(const MapParts& parts, MapIdentity& identity) {
+  QuickHash terrain;
+  for (const std::size_t i : kTerrainParts) Feed(terrain, parts[i]);
+  identity.terrain = terrain.Finish();
+  QuickHash map;
+  map.Update(std::as_bytes(std::span(identity.terrain->data(), 8)));
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (std::find(kTerrainParts.begin(), kTerrainParts.end(), i) == kTerrainParts.end()) Feed(map, parts[i]);
+  identity.map = map.Finish();
 }
 
 }  // namespace
@@ -118,9 +131,9 @@ MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing) {
   const auto parts = MapPartsOf(file);
   if (hashing == Hashing::Full) {
     identity.bytes = Sha256Of(file);
-    if (parts) IdentifyParts<Sha256>(*parts, identity);
+    if (parts) IdentifyParts(*parts, identity);
   } else if (parts) {
-    IdentifyParts<QuickHash>(*parts, identity);
+    QuickKeysOfParts(*parts, identity);
   } else {
     // Files without a map meet by their bytes alone: a quick key of all of them keeps
     // files of one size and other bytes (saved games, damaged maps) from being hashed.
