@@ -671,11 +671,14 @@ class CollectionIndex::Work {
   void IdentifyWhereKeysMeetLocked(RowId id) {
     const Entry& entry = entries_.at(id);
     if (!entry.quickKeys) return;
-    const auto [first, added] =
-        firstOfKey_.try_emplace(examine::KeyOf(*entry.quickKeys, examine::Sameness::Terrain), id);
-    if (added || first->second == id) return;
+    const auto [found, added] =
+        keysMet_.try_emplace(examine::KeyOf(*entry.quickKeys, examine::Sameness::Terrain), KeyMet{id});
+    if (added) return;
+    KeyMet& key = found->second;
+    if (key.first != id) key.met = true;
+    if (!key.met) return;  // the first row again, changed: still alone with its key
     AskIdentityLocked(id);
-    if (entries_.contains(first->second)) AskIdentityLocked(first->second);
+    if (key.first != id && entries_.contains(key.first)) AskIdentityLocked(key.first);
   }
 
   void AskIdentityLocked(RowId id) {
@@ -1003,7 +1006,12 @@ class CollectionIndex::Work {
   bool cacheLoaded_ = false;  ///< the cached rows are in (or there are none); the watch may apply changes
   std::condition_variable cacheLoadedChanged_;
   std::array<bool, 2> everyThumbnail_{};  ///< by ThumbnailSize: RequestAllThumbnails was called
-  std::map<examine::GroupKey, RowId> firstOfKey_;  ///< see IdentifyWhereKeysMeetLocked
+  /// The first row that had a quick key, and whether another row had it since.
+  struct KeyMet {
+    RowId first;
+    bool met = false;
+  };
+  std::map<examine::GroupKey, KeyMet> keysMet_;  ///< see IdentifyWhereKeysMeetLocked
   std::array<std::once_flag, 2> thumbnailsListed_;            ///< by ThumbnailSize
   std::array<std::unordered_set<std::string>, 2> thumbnailsThere_;  ///< see WasThumbnailThere
 

@@ -130,6 +130,36 @@ TEST(CollectionCache, AFileThatMeetsNoneIsHashedOnlyWhenACopyComes) {
   EXPECT_EQ(Contents(third.rows), Contents(second.rows));
 }
 
+// A file of a group that changes where its key does not look (a map's description) is
+// hashed again and stays in its group, whether it stood first for its key or not.
+TEST(CollectionCache, AFileOfAGroupThatChangesIsHashedAgain) {
+  for (const char* changing : {"/maps/one.pud", "/maps/two.pud"}) {
+    SCOPED_TRACE(changing);
+    test::TempDir cache;
+    platform::MemoryFileSystem fileSystem;
+    auto map = [](const std::string& description) {
+      return samples::ScenarioBuilder(32).FillTiles(0x0010).Description(description).SectionHeaders().Build();
+    };
+    fileSystem.AddFile("/maps/one.pud", map("one"));
+    fileSystem.AddFile("/maps/two.pud", map("two"));
+    auto open = [&] {
+      CollectionIndex index("/maps", test::MemoryOptions(fileSystem, cache));
+      index.Start();
+      test::RunToEnd(index);
+      std::map<std::string, std::uint32_t> groups;
+      for (const CollectionRow& row : index.Rows()) groups[row.path] = row.sameMapGroup;
+      return groups;
+    };
+    auto groups = open();
+    ASSERT_NE(groups["/maps/one.pud"], 0u);
+    EXPECT_EQ(groups["/maps/one.pud"], groups["/maps/two.pud"]);
+    fileSystem.AddFile(changing, map("changed"));
+    groups = open();
+    EXPECT_NE(groups["/maps/one.pud"], 0u);
+    EXPECT_EQ(groups["/maps/one.pud"], groups["/maps/two.pud"]);
+  }
+}
+
 TEST(CollectionCache, ADamagedDatabaseIsNeverACrashAndLosesNoRow) {
   Library fresh;
   const auto expected = Contents(fresh.Open().rows);
