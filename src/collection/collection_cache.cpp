@@ -74,40 +74,39 @@ std::optional<Sha256::Digest> Digest(sqlite3_stmt* statement, int column) {
   return digest;
 }
 
-// Quick keys as one blob: the file's size and the quick key of its bytes, then for a file
-// with a map the quick keys of its map and terrain (each the first 8 bytes of its digest).
+// Quick keys as one blob, as much of them as the index meets rows by: the quick key of a
+// map's terrain, or the size and the quick key of the bytes of a file without a map.
 constexpr std::size_t kQuickKey = 8;
 
 void BindQuickKeys(sqlite3_stmt* statement, int column, const std::optional<MapIdentity>& keys) {
-  if (!keys) {
+  std::string blob;
+  if (keys && keys->terrain) {
+    blob.assign(reinterpret_cast<const char*>(keys->terrain->data()), kQuickKey);
+  } else if (keys) {
+    const std::uint64_t size = keys->size;
+    blob.assign(reinterpret_cast<const char*>(&size), sizeof size);
+    blob.append(reinterpret_cast<const char*>(keys->bytes.data()), kQuickKey);
+  } else {
     sqlite3_bind_null(statement, column);
     return;
-  }
-  std::string blob(sizeof(std::uint64_t), '\0');
-  const std::uint64_t size = keys->size;
-  std::memcpy(blob.data(), &size, sizeof size);
-  blob.append(reinterpret_cast<const char*>(keys->bytes.data()), kQuickKey);
-  if (keys->map && keys->terrain) {
-    blob.append(reinterpret_cast<const char*>(keys->map->data()), kQuickKey);
-    blob.append(reinterpret_cast<const char*>(keys->terrain->data()), kQuickKey);
   }
   sqlite3_bind_blob(statement, column, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
 }
 
 std::optional<MapIdentity> QuickKeys(sqlite3_stmt* statement, int column) {
   const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-  if (length != 8 + kQuickKey && length != 8 + 3 * kQuickKey) return std::nullopt;
   const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
   MapIdentity keys;
-  std::uint64_t size;
-  std::memcpy(&size, blob, sizeof size);
-  keys.size = static_cast<std::size_t>(size);
-  std::memcpy(keys.bytes.data(), blob + 8, kQuickKey);
-  if (length == 8 + 3 * kQuickKey) {
-    keys.map.emplace();
+  if (length == kQuickKey) {
     keys.terrain.emplace();
-    std::memcpy(keys.map->data(), blob + 8 + kQuickKey, kQuickKey);
-    std::memcpy(keys.terrain->data(), blob + 8 + 2 * kQuickKey, kQuickKey);
+    std::memcpy(keys.terrain->data(), blob, kQuickKey);
+  } else if (length == 8 + kQuickKey) {
+    std::uint64_t size;
+    std::memcpy(&size, blob, sizeof size);
+    keys.size = static_cast<std::size_t>(size);
+    std::memcpy(keys.bytes.data(), blob + 8, kQuickKey);
+  } else {
+    return std::nullopt;
   }
   return keys;
 }

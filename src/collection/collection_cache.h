@@ -17,7 +17,9 @@ namespace tarvik::collection {
 struct CachedFile {
   CollectionRow row;
   std::optional<MapIdentity> identity;
-  std::optional<MapIdentity> quickKeys;  ///< Hashing::QuickKeys, of every Warcraft II file
+  /// Hashing::QuickKeys, of every Warcraft II file: those that the sameness Terrain meets
+  /// rows by (a map's terrain key; a file's size and bytes key), as the cache keeps them.
+  std::optional<MapIdentity> quickKeys;
 };
 
 /// An archive whose members the cache keeps: its status when they were read. Its members'

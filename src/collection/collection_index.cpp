@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -335,6 +335,7 @@ class CollectionIndex::Work {
       // Made large enough at once: growing them row by row rehashed them a dozen times.
       idOfPath_.reserve(idOfPath_.size() + cached.size());
       entries_.reserve(entries_.size() + cached.size());
+      keysMet_.reserve(keysMet_.size() + cached.size());
       for (CachedFile& file : cached) {
         // A member whose archive the cache does not know is read again with its archive.
         if (!IsBelow(file.row.path, root_) || idOfPath_.contains(file.row.path) ||
@@ -1011,7 +1012,14 @@ class CollectionIndex::Work {
     RowId first;
     bool met = false;
   };
-  std::map<examine::GroupKey, KeyMet> keysMet_;  ///< see IdentifyWhereKeysMeetLocked
+  struct GroupKeyHash {
+    std::size_t operator()(const examine::GroupKey& key) const {
+      std::uint64_t first;  // a quick key's own 64 bits, or a digest's first
+      std::memcpy(&first, key.digest.data(), sizeof first);
+      return static_cast<std::size_t>(first ^ key.size ^ static_cast<std::uint64_t>(key.by));
+    }
+  };
+  std::unordered_map<examine::GroupKey, KeyMet, GroupKeyHash> keysMet_;  ///< see IdentifyWhereKeysMeetLocked
   std::array<std::once_flag, 2> thumbnailsListed_;            ///< by ThumbnailSize
   std::array<std::unordered_set<std::string>, 2> thumbnailsThere_;  ///< see WasThumbnailThere
 
