@@ -133,11 +133,10 @@ class FieldWriter {
   }
   void Identity(const std::optional<MapIdentity>& identity) {
     Number(identity ? 1 : 0);
-    const MapIdentity written = identity.value_or(MapIdentity{});
-    Number(written.size);
-    Digest(written.bytes);
-    Digest(written.map);
-    Digest(written.terrain);
+    Number(identity ? identity->size : 0);
+    Digest(identity ? std::optional(identity->bytes) : std::nullopt);
+    Digest(identity ? identity->map : std::nullopt);
+    Digest(identity ? identity->terrain : std::nullopt);
   }
 
  private:
