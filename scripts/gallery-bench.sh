@@ -10,7 +10,10 @@
 #
 # The library holds the real maps of ../shared/realdata (or $TARVIK_REALDATA) and the
 # generated ones (bench/write_bench_maps.cpp), copied round-robin under distinct names, as
-# scripts/bench.sh does. A Release build in build-bench.
+# scripts/bench.sh does; with GALLERY_LIBRARY=distinct each copy gets a terrain cell of its
+# own (or a byte near the end of a file without terrain), as tarvik_cli_bench's Distinct
+# library does: a collection's maps mostly differ, and copies make the gallery hash every
+# map. A Release build in build-bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,12 +39,37 @@ if [ -d "$realdata/wargus" ]; then sources+=("$realdata"/war2tools/* "$realdata"
 sources+=("$work"/generated/*)
 count=${GALLERY_FILES:-10000}
 # One process copies them all: a cp a file takes minutes on a busy machine.
-python3 - "$library" "$count" "${sources[@]}" <<'PY'
-import os, shutil, sys
-library, count, sources = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+python3 - "$library" "$count" "${GALLERY_LIBRARY:-copies}" "${sources[@]}" <<'PY'
+import os, struct, sys
+library, count, kind, sources = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+blobs = [open(source, "rb").read() for source in sources]
+
+def distinct(data, copy):
+    """The copy-th copy made unlike the others, as bench/cli_bench.cpp's DistinctCopy."""
+    data = bytearray(data)
+    at = 0
+    while at + 8 <= len(data):
+        length = struct.unpack("<I", data[at + 4:at + 8])[0]
+        start, cells = at + 8, min(length, len(data) - at - 8) // 2
+        if data[at:at + 4] == b"MTXM" and cells > 1:
+            cell = start + 2 * (copy % cells)
+            for step in range(1, cells):
+                other = start + 2 * ((copy % cells + step) % cells)
+                if data[cell:cell + 2] != data[other:other + 2]:
+                    data[cell:cell + 2] = data[other:other + 2]
+                    break
+            return data
+        at = start + length
+    if len(data) > 64:
+        data[len(data) - 1 - copy % 64] ^= 1 + copy // 64 % 255
+    return data
+
 for i in range(count):
-    source = sources[i % len(sources)]
-    shutil.copyfile(source, os.path.join(library, f"{i:05d}-{os.path.basename(source)}"))
+    data = blobs[i % len(sources)]
+    if kind == "distinct":
+        data = distinct(data, i // len(sources))
+    with open(os.path.join(library, f"{i:05d}-{os.path.basename(sources[i % len(sources)])}"), "wb") as out:
+        out.write(data)
 PY
 files=("$library"/*)
 changed=${files[$((count / 2))]}
