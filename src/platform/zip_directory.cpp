@@ -159,9 +159,9 @@ std::optional<ZipDirectory::Member> ZipDirectory::ReadMember(ReadableFile& file,
   Member member;
   member.size = entry.size;
   member.dosDate = entry.dosDate;
-  if (entry.size > limit) return member;
 
-  // The local header must tell what the directory tells: the same name, method and time.
+  // The local header must tell what the directory tells: the same name, method and time
+  // (also for a member too large to be read, whose answer rests on them as well).
   const std::vector<std::byte> header = ReadBytes(file, entry.localHeader, kLocalHeaderBytes + name.size());
   if (header.size() != kLocalHeaderBytes + name.size() || U32(header, 0) != kLocalHeader ||
       U16(header, 8) != entry.method || U16(header, 26) != name.size() ||
@@ -176,6 +176,7 @@ std::optional<ZipDirectory::Member> ZipDirectory::ReadMember(ReadableFile& file,
       DosDateOf(U16(header, 10), U16(header, 12), modified) != entry.dosDate)
     return std::nullopt;
 
+  if (entry.size > limit) return member;
   const std::int64_t dataStart = extraStart + extraBytes;
   if (entry.method == kStored) {
     member.bytes = ReadBytes(file, dataStart, entry.size);
