@@ -222,19 +222,18 @@ std::vector<MapWritten> ReadAndWriteMaps(const std::string& folder, const std::v
 void IdentifyWhereKeysMeet(std::vector<GalleryMap>& maps, platform::FileSystem& fileSystem,
                            std::vector<std::string>& problems) {
   std::vector<examine::IdentifiedFile> candidates;
+  std::vector<std::optional<MapIdentity>> inFull;
   std::vector<GalleryMap*> mapOf;
   for (GalleryMap& map : maps)
     if (map.quickKeys && map.result && IsWarcraftVerdict(*map.result)) {
       candidates.push_back({map.path, *map.quickKeys});
+      inFull.push_back(map.identity);
       mapOf.push_back(&map);
     }
-  for (const std::size_t candidate : examine::FilesToHash(candidates, examine::Sameness::Terrain)) {
-    GalleryMap& map = *mapOf[candidate];
-    if (map.identity) continue;
-    std::string whyNot;
-    map.identity = examine::IdentifyAgain(map.path, fileSystem, whyNot);
-    if (!map.identity) problems.push_back(PrintablePath(map.path) + " cannot be read again: " + PrintablePath(whyNot));
-  }
+  for (const auto& [i, whyNot] :
+       examine::IdentifyWhereKeysMeet(candidates, examine::Sameness::Terrain, inFull, fileSystem))
+    problems.push_back(PrintablePath(mapOf[i]->path) + " cannot be read again: " + PrintablePath(whyNot));
+  for (std::size_t i = 0; i < mapOf.size(); ++i) mapOf[i]->identity = std::move(inFull[i]);
 }
 
 }  // namespace

@@ -92,21 +92,30 @@ bool QuickKeysSeen::Record(const MapIdentity& quickKeys) {
   return !keys_.insert(key).second;
 }
 
+std::vector<std::pair<std::size_t, std::string>> IdentifyWhereKeysMeet(
+    const std::vector<IdentifiedFile>& files, Sameness weakest, std::vector<std::optional<MapIdentity>>& inFull,
+    platform::FileSystem& fileSystem) {
+  inFull.resize(files.size());
+  std::vector<std::pair<std::size_t, std::string>> unreadable;
+  for (const std::size_t i : FilesToHash(files, weakest)) {
+    if (inFull[i]) continue;
+    std::string whyNot;
+    inFull[i] = IdentifyAgain(files[i].path, fileSystem, whyNot);
+    if (!inFull[i]) unreadable.emplace_back(i, std::move(whyNot));
+  }
+  return unreadable;
+}
+
 void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
                      std::vector<std::pair<std::string, std::string>>& unreadable,
                      std::vector<std::optional<MapIdentity>> inFull) {
   std::vector<bool> lost(files.size(), false);
-  for (const std::size_t i : FilesToHash(files, weakest)) {
-    std::string whyNot;
-    if (i < inFull.size() && inFull[i]) {
-      files[i].identity = std::move(*inFull[i]);
-    } else if (auto identity = IdentifyAgain(files[i].path, fileSystem, whyNot)) {
-      files[i].identity = std::move(*identity);
-    } else {
-      unreadable.emplace_back(files[i].path, whyNot);
-      lost[i] = true;
-    }
+  for (auto& [i, whyNot] : IdentifyWhereKeysMeet(files, weakest, inFull, fileSystem)) {
+    unreadable.emplace_back(files[i].path, std::move(whyNot));
+    lost[i] = true;
   }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (inFull[i]) files[i].identity = std::move(*inFull[i]);
   std::size_t i = 0;
   std::erase_if(files, [&](const IdentifiedFile&) { return lost[i++]; });
 }

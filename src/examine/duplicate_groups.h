@@ -86,11 +86,17 @@ class QuickKeysSeen {
 std::optional<MapIdentity> IdentifyAgain(const std::string& path, platform::FileSystem& fileSystem,
                                          std::string& whyNot);
 
-/// Identifies in full the files FilesToHash names: with the identity `inFull` holds for the
-/// file's position where it has one (taken while the file was read), else reading the file
-/// again. A file that cannot be read again is taken out of `files`, its path and the
-/// system's text added to `unreadable`; a file that changed in between is identified as it
-/// is now.
+/// Identifies in full, into `inFull` (by position in `files`), the files FilesToHash names
+/// that it holds no identity for yet (none taken while the file was read), reading them
+/// again; a file that changed in between is identified as it is now. Gives the positions of
+/// the files that cannot be read again, with the system's text.
+std::vector<std::pair<std::size_t, std::string>> IdentifyWhereKeysMeet(
+    const std::vector<IdentifiedFile>& files, Sameness weakest, std::vector<std::optional<MapIdentity>>& inFull,
+    platform::FileSystem& fileSystem);
+
+/// Identifies in full the files FilesToHash names, as IdentifyWhereKeysMeet does, and puts
+/// the identities into `files`. A file that cannot be read again is taken out of `files`,
+/// its path and the system's text added to `unreadable`.
 void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
                      std::vector<std::pair<std::string, std::string>>& unreadable,
                      std::vector<std::optional<MapIdentity>> inFull = {});
