@@ -42,6 +42,7 @@
 #include <thread>
 
 #include "bench_maps.h"
+#include "page_buffer.h"
 #include "collection/collection_index.h"
 
 namespace {
@@ -100,7 +101,7 @@ void MakeLibrary() {
 
 /// The floor reader's loop (bench/floor_reader.cpp), in this process.
 long long FloorRead(const std::vector<std::string>& files) {
-  std::vector<char> buffer;
+  bench::PageBuffer buffer;
   long long bytes = 0;
   for (const std::string& file : files) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -108,8 +109,7 @@ long long FloorRead(const std::vector<std::string>& files) {
     struct stat status {};
     if (::fstat(fd, &status) == 0 && status.st_size > 0) {
       const auto size = static_cast<std::size_t>(status.st_size);
-      if (buffer.size() < size) buffer.resize(size);
-      const ssize_t got = ::pread(fd, buffer.data(), size, 0);
+      const ssize_t got = ::pread(fd, buffer.Reserve(size), size, 0);
       if (got > 0) bytes += got;
     }
     ::close(fd);

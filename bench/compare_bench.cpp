@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "bench_maps.h"
+#include "page_buffer.h"
 #include "cpu_time_reporter.h"
 #include "core/pud_sections.h"
 #include "examine/examination.h"
@@ -37,24 +38,23 @@ struct Pair {
   std::string first, second;
 };
 
-void FloorRead(const char* path, std::vector<char>& buffer) {
+void FloorRead(const char* path, tarvik::bench::PageBuffer& buffer) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error(std::string("cannot open ") + path);
   struct stat status {};
   if (::fstat(fd, &status) == 0 && status.st_size > 0) {
     const auto size = static_cast<std::size_t>(status.st_size);
-    if (buffer.size() < size) buffer.resize(size);
-    benchmark::DoNotOptimize(::pread(fd, buffer.data(), size, 0));
+    benchmark::DoNotOptimize(::pread(fd, buffer.Reserve(size), size, 0));
   }
   ::close(fd);
 }
 
 void BM_FloorReadBoth(benchmark::State& state, const Pair& pair) {
-  std::vector<char> buffer;
+  tarvik::bench::PageBuffer buffer;
   for (auto _ : state) {
     FloorRead(pair.first.c_str(), buffer);
     FloorRead(pair.second.c_str(), buffer);
-    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(buffer.Reserve(0));
   }
 }
 

@@ -22,6 +22,7 @@
 #include "examine/duplicate_groups.h"
 #include "examine/examination.h"
 #include "platform/archive_file_system.h"
+#include "platform/file_bytes.h"
 #include "platform/native_path.h"
 #include "platform/read_error.h"
 
@@ -646,9 +647,7 @@ class CollectionIndex::Work {
     std::optional<MapIdentity> identity;
     try {
       if (const auto file = fileSystem_->OpenForReading(job.path)) {
-        std::vector<std::byte> bytes(static_cast<std::size_t>(std::max<std::int64_t>(file->Size(), 0)));
-        bytes.resize(file->ReadAt(0, bytes));
-        identity = IdentifyMap(bytes);
+        identity = IdentifyMap(platform::ReadFileBytes(*file, kLargestUserFile).span());
       }
     } catch (const platform::ReadError&) {
       // A file that cannot be read again stays out of the groups; its row says what it is.

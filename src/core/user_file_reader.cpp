@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/kind_tests.h"
+#include "platform/file_bytes.h"
 #include "platform/native_path.h"
 #include "platform/read_error.h"
 
@@ -26,10 +27,9 @@ void ReportNotWarcraftFile(TReadListener& listener) {
 /// All of the file in one read, into a buffer that is not cleared first: the read fills
 /// it or fails. A file that ends before the size it had when it was opened has changed
 /// under us; that is reported like a failed read of the device.
-std::unique_ptr<std::byte[]> ReadWholeFile(platform::ReadableFile& file, std::size_t size) {
-  auto bytes = std::make_unique_for_overwrite<std::byte[]>(size);
-  if (file.ReadAt(0, {bytes.get(), size}) != size)
-    throw platform::ReadError("The file became shorter while it was read");
+platform::FileBytes ReadWholeFile(platform::ReadableFile& file, std::size_t size) {
+  platform::FileBytes bytes(size);
+  if (file.ReadAt(0, bytes.span()) != size) throw platform::ReadError("The file became shorter while it was read");
   return bytes;
 }
 
@@ -97,7 +97,7 @@ TReadResult ReadUserFile(const std::string& path, TUserFileInfo& info, TReadList
   // The examination and the drawing need only the bytes: the file, and its lock, go now,
   // so that another reading of it waits an instant at most.
   file.reset();
-  const std::span<const std::byte> read{bytes.get(), static_cast<std::size_t>(size)};
+  const std::span<const std::byte> read = bytes.span();
   listener.OnFileRead(read);
   const detail::ExaminedFile examined{path, ByteReader(read)};
 

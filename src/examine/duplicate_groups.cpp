@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/user_file_reader.h"
+#include "platform/file_bytes.h"
 #include "platform/read_error.h"
 
 namespace tarvik::examine {
@@ -40,18 +41,16 @@ Sameness SamenessOf(const std::vector<IdentifiedFile>& files, const std::vector<
 }
 
 /// All of a file's bytes, up to the largest user file; none when it cannot be read.
-std::optional<std::vector<std::byte>> ReadAgain(const std::string& path, platform::FileSystem& fileSystem,
-                                               std::string& whyNot) {
+std::optional<platform::FileBytes> ReadAgain(const std::string& path, platform::FileSystem& fileSystem,
+                                             std::string& whyNot) {
   const auto file = fileSystem.OpenForReading(path, whyNot);
   if (!file) return std::nullopt;
-  std::vector<std::byte> bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(file->Size(), 0, kLargestUserFile)));
   try {
-    bytes.resize(file->ReadAt(0, bytes));
+    return platform::ReadFileBytes(*file, kLargestUserFile);
   } catch (const platform::ReadError& error) {
     whyNot = error.what();
     return std::nullopt;
   }
-  return bytes;
 }
 
 }  // namespace
@@ -77,7 +76,7 @@ std::optional<MapIdentity> IdentifyAgain(const std::string& path, platform::File
                                          std::string& whyNot) {
   const auto bytes = ReadAgain(path, fileSystem, whyNot);
   if (!bytes) return std::nullopt;
-  return IdentifyMap(*bytes);
+  return IdentifyMap(bytes->span());
 }
 
 GroupKey KeyOf(const MapIdentity& identity, Sameness weakest) {

@@ -13,7 +13,7 @@ namespace {
 /// A member's bytes, held in memory, as a file opened for reading.
 class MemberFile final : public ReadableFile {
  public:
-  MemberFile(std::vector<std::byte> bytes, std::int64_t size, std::int32_t dosDate)
+  MemberFile(FileBytes bytes, std::int64_t size, std::int32_t dosDate)
       : bytes_(std::move(bytes)), size_(size), dosDate_(dosDate) {}
 
   std::int64_t Size() const override { return size_; }
@@ -27,7 +27,7 @@ class MemberFile final : public ReadableFile {
   }
 
  private:
-  std::vector<std::byte> bytes_;
+  FileBytes bytes_;
   std::int64_t size_;
   std::int32_t dosDate_;
 };
@@ -162,7 +162,9 @@ std::unique_ptr<ReadableFile> ArchiveFileSystem::OpenMember(const MemberPath& pa
   // A member past the limit keeps the size its header declared where that is larger.
   std::int64_t size = static_cast<std::int64_t>(read.bytes.size());
   if (read.beyondLimit) size = std::max(size, member.size.value_or(0));
-  return std::make_unique<MemberFile>(std::move(read.bytes), size, member.dosDate);
+  FileBytes bytes(read.bytes.size());
+  std::copy(read.bytes.begin(), read.bytes.end(), bytes.data());
+  return std::make_unique<MemberFile>(std::move(bytes), size, member.dosDate);
 }
 
 std::unique_ptr<ReadableFile> ArchiveFileSystem::OpenForReading(const std::string& path, std::string& whyNot) {

@@ -33,10 +33,10 @@ std::uint32_t U32(std::span<const std::byte> bytes, std::size_t at) {
 
 /// Up to `count` bytes at `offset`, never more than the file holds: a size in a damaged
 /// header must not allocate what is not there.
-std::vector<std::byte> ReadBytes(ReadableFile& file, std::int64_t offset, std::size_t count) {
+FileBytes ReadBytes(ReadableFile& file, std::int64_t offset, std::size_t count) {
   const std::int64_t left = std::max<std::int64_t>(file.Size() - offset, 0);
-  std::vector<std::byte> bytes(static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(count))));
-  bytes.resize(file.ReadAt(offset, bytes));
+  FileBytes bytes(static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(count))), offset);
+  bytes.Shrink(file.ReadAt(offset, bytes.span()));
   return bytes;
 }
 
@@ -89,7 +89,8 @@ std::optional<ZipDirectory> ZipDirectory::Read(ReadableFile& file) {
   // The end record closes the file, behind a comment of up to 65,535 bytes.
   const std::size_t tailBytes = static_cast<std::size_t>(std::min<std::int64_t>(size, kEndRecordBytes + 0xFFFF));
   const std::int64_t tailStart = size - static_cast<std::int64_t>(tailBytes);
-  const std::vector<std::byte> tail = ReadBytes(file, tailStart, tailBytes);
+  const FileBytes tailBytesRead = ReadBytes(file, tailStart, tailBytes);
+  const std::span<const std::byte> tail = tailBytesRead.span();
   if (tail.size() != tailBytes) return std::nullopt;
   std::optional<std::size_t> end;
   for (std::size_t at = tailBytes - kEndRecordBytes + 1; at-- > 0;) {
@@ -109,7 +110,8 @@ std::optional<ZipDirectory> ZipDirectory::Read(ReadableFile& file) {
       std::int64_t{directoryStart} + directoryBytes > tailStart + static_cast<std::int64_t>(*end))
     return std::nullopt;
 
-  const std::vector<std::byte> directory = ReadBytes(file, directoryStart, directoryBytes);
+  const FileBytes directoryRead = ReadBytes(file, directoryStart, directoryBytes);
+  const std::span<const std::byte> directory = directoryRead.span();
   if (directory.size() != directoryBytes) return std::nullopt;
   ZipDirectory result;
   std::size_t at = 0;
@@ -131,7 +133,7 @@ std::optional<ZipDirectory> ZipDirectory::Read(ReadableFile& file) {
     entry.localHeader = U32(fields, 42);
     std::optional<std::uint32_t> modified;
     const bool plainExtra =
-        ReadExtraField(std::span(directory).subspan(at + kCentralEntryBytes + nameBytes, extraBytes), modified);
+        ReadExtraField(directory.subspan(at + kCentralEntryBytes + nameBytes, extraBytes), modified);
     entry.dosDate = DosDateOf(U16(fields, 12), U16(fields, 14), modified);
     const std::uint32_t attributes = U32(fields, 38);
     const std::uint32_t unixType = (attributes >> 16) & 0170000;
@@ -162,7 +164,8 @@ std::optional<ZipDirectory::Member> ZipDirectory::ReadMember(ReadableFile& file,
 
   // The local header must tell what the directory tells: the same name, method and time
   // (also for a member too large to be read, whose answer rests on them as well).
-  const std::vector<std::byte> header = ReadBytes(file, entry.localHeader, kLocalHeaderBytes + name.size());
+  const FileBytes headerRead = ReadBytes(file, entry.localHeader, kLocalHeaderBytes + name.size());
+  const std::span<const std::byte> header = headerRead.span();
   if (header.size() != kLocalHeaderBytes + name.size() || U32(header, 0) != kLocalHeader ||
       U16(header, 8) != entry.method || U16(header, 26) != name.size() ||
       std::memcmp(header.data() + kLocalHeaderBytes, name.data(), name.size()) != 0 ||
@@ -171,8 +174,8 @@ std::optional<ZipDirectory::Member> ZipDirectory::ReadMember(ReadableFile& file,
   const std::uint16_t extraBytes = U16(header, 28);
   const std::int64_t extraStart = std::int64_t{entry.localHeader} + kLocalHeaderBytes + static_cast<std::int64_t>(name.size());
   std::optional<std::uint32_t> modified;
-  const std::vector<std::byte> extra = ReadBytes(file, extraStart, extraBytes);
-  if (extra.size() != extraBytes || !ReadExtraField(extra, modified) ||
+  const FileBytes extra = ReadBytes(file, extraStart, extraBytes);
+  if (extra.size() != extraBytes || !ReadExtraField(extra.span(), modified) ||
       DosDateOf(U16(header, 10), U16(header, 12), modified) != entry.dosDate)
     return std::nullopt;
 
@@ -182,11 +185,11 @@ std::optional<ZipDirectory::Member> ZipDirectory::ReadMember(ReadableFile& file,
     member.bytes = ReadBytes(file, dataStart, entry.size);
     if (member.bytes.size() != entry.size) return std::nullopt;
   } else {
-    const std::vector<std::byte> compressed = ReadBytes(file, dataStart, entry.compressedSize);
+    const FileBytes compressed = ReadBytes(file, dataStart, entry.compressedSize);
     if (compressed.size() != entry.compressedSize) return std::nullopt;
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(libdeflate_alloc_decompressor());
     if (!decompressor) return std::nullopt;
-    member.bytes.resize(entry.size);
+    member.bytes = FileBytes(entry.size);
     std::size_t produced = 0;
     if (libdeflate_deflate_decompress(decompressor.get(), compressed.data(), compressed.size(), member.bytes.data(),
                                       member.bytes.size(), &produced) != LIBDEFLATE_SUCCESS ||

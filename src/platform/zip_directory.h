@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_bytes.h"
 #include "platform/file_system.h"
 
 namespace tarvik::platform {
@@ -29,7 +30,7 @@ class ZipDirectory {
 
   /// A member's bytes, size and date, read straight from `file`.
   struct Member {
-    std::vector<std::byte> bytes;  ///< none for a member larger than the limit
+    FileBytes bytes;  ///< none for a member larger than the limit
     std::int64_t size = 0;         ///< as declared
     std::int32_t dosDate = -1;
   };

@@ -255,7 +255,7 @@ TEST_F(ArchiveReadingTest, PlainZipMembersReadStraightGiveWhatLibarchiveGives) {
       }
       ASSERT_TRUE(straight) << member.name;
       ++served;
-      EXPECT_TRUE(straight->bytes == read.bytes) << member.name;
+      EXPECT_TRUE(std::ranges::equal(straight->bytes.span(), read.bytes)) << member.name;
       EXPECT_EQ(straight->size, member.size.value_or(-1)) << member.name;
       EXPECT_EQ(straight->dosDate, member.dosDate) << member.name;
       EXPECT_EQ(read.beyondLimit, member.name == "large.sav");
