@@ -26,6 +26,7 @@
 #include "core/user_file_reader.h"
 #include "examine/examination.h"
 #include "minimap/renderer.h"
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -33,12 +34,12 @@ using tarvik::bench::BenchMap;
 
 /// The plain reading, straight through the system calls, into a buffer of the file's size
 /// as the reader allocates one.
-std::vector<std::byte> PlainRead(const char* path) {
+tarvik::platform::FileBytes PlainRead(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error(std::string("cannot open ") + path);
   struct stat status {};
   ::fstat(fd, &status);
-  std::vector<std::byte> bytes(static_cast<std::size_t>(status.st_size));
+  tarvik::platform::FileBytes bytes(static_cast<std::size_t>(status.st_size));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -46,7 +47,7 @@ std::vector<std::byte> PlainRead(const char* path) {
     done += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  bytes.resize(done);
+  bytes.Shrink(done);
   return bytes;
 }
 
