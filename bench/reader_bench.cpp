@@ -91,7 +91,8 @@ std::optional<CapturedRequest> CaptureRequest(const BenchMap& map) {
   const auto drawing = std::find_if(calls.begin(), calls.end(),
                                     [](const ListenerCall& call) { return call.kind == ListenerCall::Kind::Minimap; });
   if (drawing == calls.end() || !examination.pictures) return std::nullopt;
-  return CapturedRequest{drawing->request, PlainRead(path.c_str())};
+  const tarvik::platform::FileBytes bytes = PlainRead(path.c_str());
+  return CapturedRequest{drawing->request, {bytes.data(), bytes.data() + bytes.size()}};
 }
 
 void BM_RenderMinimap(benchmark::State& state, const CapturedRequest& captured) {
