@@ -1,18 +1,47 @@
 #include "cli/examine_files.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "cli/file_walk.h"
 #include "cli/summary_writer.h"
 #include "core/user_file_reader.h"
+#include "examine/examinations_in_order.h"
 #include "platform/archive_file_system.h"
 #include "platform/native_path.h"
+#include "platform/shared_archive_opens.h"
 #include "png/png_export.h"
 
 namespace tarvik::cli {
 
-platform::FileSystem& CommandLineFileSystem() {
-  static platform::ArchiveFileSystem fileSystem(platform::RealFileSystem(), kLargestUserFile);
+namespace {
+
+/// The real file system, in which the threads that read one archive share its opening.
+platform::FileSystem& SharedArchives() {
+  static platform::SharedArchiveOpens fileSystem(platform::RealFileSystem());
   return fileSystem;
 }
+
+}  // namespace
+
+platform::FileSystem& CommandLineFileSystem() {
+  static platform::ArchiveFileSystem fileSystem(SharedArchives(), kLargestUserFile);
+  return fileSystem;
+}
+
+namespace {
+
+/// The archive whose pass reads a member, where its members must be read in one pass: every
+/// archive but a zip, whose members are read each by itself.
+std::string PassOfArchive(const std::string& path) {
+  const auto member = platform::SplitMemberPath(path);
+  if (!member) return {};
+  std::string suffix = member->archive.substr(member->archive.size() - std::min<std::size_t>(member->archive.size(), 4));
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  return suffix == ".zip" ? std::string() : member->archive;
+}
+
+}  // namespace
 
 bool ReportWalkProblems(const std::vector<WalkProblem>& problems, Terminal& terminal) {
   for (const WalkProblem& problem : problems)
@@ -30,11 +59,16 @@ FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
   Terminal terminal(static_cast<int>(files.size()));
   if (ReportWalkProblems(problems, terminal)) run.status = 1;
 
+  const examine::Drawing drawing = options.pngDirectory ? examine::Drawing::Pictures : examine::Drawing::CountsOnly;
+  examine::ExaminationsInOrder examinations(
+      files, [] { return std::make_unique<platform::ArchiveFileSystem>(SharedArchives(), kLargestUserFile); },
+      [&](const std::string& path, platform::FileSystem& fileSystem) {
+        return examine::Examine(path, fileSystem, {}, drawing, identify, inFull);
+      },
+      PassOfArchive);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i];
-    const examine::Examination examination = examine::Examine(
-        path, CommandLineFileSystem(), {},
-        options.pngDirectory ? examine::Drawing::Pictures : examine::Drawing::CountsOnly, identify, inFull);
+    const examine::Examination examination = examinations.Next();
     if (examination.Unreadable()) run.status = 1;
     if (examination.result == TReadResult::CannotOpen && IsFolder(path))
       terminal.Problem(PrintablePath(path) + " is a folder; --recursive examines the maps in it");

@@ -24,8 +24,9 @@ platform::FileSystem& CommandLineFileSystem();
 /// when there were any.
 bool ReportWalkProblems(const std::vector<WalkProblem>& problems, Terminal& terminal);
 
-/// Examines the command line's files one after another (folders walked with --recursive)
-/// and calls `each` with every examination. Reports on standard error the folders that cannot
+/// Examines the command line's files (folders walked with --recursive) on every core and
+/// calls `each` with every examination, one after another in the files' order; `inFull` is
+/// called from the workers. Reports on standard error the folders that cannot
 /// be read and a file that is a folder, shows the progress, and writes the pictures of --png.
 /// The pictures are drawn only when they are written; `identify` asks for each map's identity
 /// (and `inFull`, with quick keys, where it is had in full too).
