@@ -19,14 +19,20 @@ constexpr std::size_t kLargestKept = 1024 * 1024;
 /// most three at once (an archive member's compressed and plain bytes, the reader's copy).
 class KeptBlocks {
  public:
-  ~KeptBlocks() {
-    for (const Block& block : blocks_) std::free(block.data);
+  ~KeptBlocks();
+
+  /// A new block of at least `capacity` bytes, whole pages.
+  static std::pair<std::byte*, std::size_t> Allocate(std::size_t capacity) {
+    capacity = (capacity + kPage - 1) / kPage * kPage;
+    auto* data = static_cast<std::byte*>(std::aligned_alloc(kPage, capacity));
+    if (!data) throw std::bad_alloc();
+    return {data, capacity};
   }
 
   /// The smallest kept block of at least `capacity` bytes, or a new one. Small blocks (a
   /// header's bytes) are neither kept nor taken from those kept.
   std::pair<std::byte*, std::size_t> Take(std::size_t capacity) {
-    if (capacity < kBlockStep) return Allocate((capacity + kPage - 1) / kPage * kPage);
+    if (capacity < kBlockStep) return Allocate(capacity);
     Block* best = nullptr;
     for (Block& block : blocks_)
       if (block.data && block.capacity >= capacity && (!best || block.capacity < best->capacity)) best = &block;
@@ -48,12 +54,6 @@ class KeptBlocks {
   }
 
  private:
-  static std::pair<std::byte*, std::size_t> Allocate(std::size_t capacity) {
-    auto* data = static_cast<std::byte*>(std::aligned_alloc(kPage, capacity));
-    if (!data) throw std::bad_alloc();
-    return {data, capacity};
-  }
-
   struct Block {
     std::byte* data = nullptr;
     std::size_t capacity = 0;
@@ -62,13 +62,21 @@ class KeptBlocks {
 };
 
 thread_local KeptBlocks keptBlocks;
+/// Set once the thread's kept blocks are gone (at its end): bytes let go later, by an object
+/// that outlives them, go straight back to the system.
+thread_local bool keptBlocksGone = false;
+
+KeptBlocks::~KeptBlocks() {
+  keptBlocksGone = true;
+  for (const Block& block : blocks_) std::free(block.data);
+}
 
 }  // namespace
 
 FileBytes::FileBytes(std::size_t size, std::int64_t fileOffset) : size_(size) {
   if (size == 0) return;
   const std::size_t inPage = static_cast<std::size_t>(fileOffset) % kPage;
-  std::tie(block_, capacity_) = keptBlocks.Take(inPage + size);
+  std::tie(block_, capacity_) = keptBlocksGone ? KeptBlocks::Allocate(inPage + size) : keptBlocks.Take(inPage + size);
   data_ = block_ + inPage;
 }
 
@@ -87,7 +95,9 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
 }
 
 FileBytes::~FileBytes() {
-  if (block_) keptBlocks.Give(block_, capacity_);
+  if (!block_) return;
+  if (keptBlocksGone) std::free(block_);
+  else keptBlocks.Give(block_, capacity_);
 }
 
 void FileBytes::Shrink(std::size_t size) { size_ = std::min(size_, size); }
