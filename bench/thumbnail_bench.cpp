@@ -23,6 +23,7 @@
 #include "cpu_time_reporter.h"
 #include "examine/examination.h"
 #include "png/indexed_picture.h"
+#include "platform/file_bytes.h"
 #include "png/png_text.h"
 
 namespace {
@@ -35,15 +36,16 @@ struct DrawnMap {
   Image minimap;
 };
 
-std::vector<std::byte> PlainRead(const std::string& path) {
+/// Into a buffer taken as the reader takes its own.
+platform::FileBytes PlainRead(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat status {};
   ::fstat(fd, &status);
-  std::vector<std::byte> bytes(static_cast<std::size_t>(status.st_size));
+  platform::FileBytes bytes(static_cast<std::size_t>(status.st_size));
   const ssize_t got = ::read(fd, bytes.data(), bytes.size());
   ::close(fd);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  bytes.Shrink(got > 0 ? static_cast<std::size_t>(got) : 0);
   return bytes;
 }
 
