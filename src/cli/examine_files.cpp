@@ -16,6 +16,16 @@ namespace tarvik::cli {
 
 namespace {
 
+/// The archive whose pass reads a member, where its members must be read in one pass: every
+/// archive but a zip, whose members are read each by itself.
+std::string PassOfArchive(const std::string& path) {
+  const auto member = platform::SplitMemberPath(path);
+  if (!member) return {};
+  std::string suffix = member->archive.substr(member->archive.size() - std::min<std::size_t>(member->archive.size(), 4));
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  return suffix == ".zip" ? std::string() : member->archive;
+}
+
 /// The real file system, in which the threads that read one archive share its opening.
 platform::FileSystem& SharedArchives() {
   static platform::SharedArchiveOpens fileSystem(platform::RealFileSystem());
@@ -29,19 +39,10 @@ platform::FileSystem& CommandLineFileSystem() {
   return fileSystem;
 }
 
-namespace {
-
-/// The archive whose pass reads a member, where its members must be read in one pass: every
-/// archive but a zip, whose members are read each by itself.
-std::string PassOfArchive(const std::string& path) {
-  const auto member = platform::SplitMemberPath(path);
-  if (!member) return {};
-  std::string suffix = member->archive.substr(member->archive.size() - std::min<std::size_t>(member->archive.size(), 4));
-  std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return suffix == ".zip" ? std::string() : member->archive;
+examine::ReadingOnEveryCore CommandLineReading() {
+  return {[] { return std::make_unique<platform::ArchiveFileSystem>(SharedArchives(), kLargestUserFile); },
+          PassOfArchive};
 }
-
-}  // namespace
 
 bool ReportWalkProblems(const std::vector<WalkProblem>& problems, Terminal& terminal) {
   for (const WalkProblem& problem : problems)
@@ -60,12 +61,10 @@ FilesExamined ExamineFiles(const Options& options, examine::Identify identify,
   if (ReportWalkProblems(problems, terminal)) run.status = 1;
 
   const examine::Drawing drawing = options.pngDirectory ? examine::Drawing::Pictures : examine::Drawing::CountsOnly;
-  examine::ExaminationsInOrder examinations(
-      files, [] { return std::make_unique<platform::ArchiveFileSystem>(SharedArchives(), kLargestUserFile); },
-      [&](const std::string& path, platform::FileSystem& fileSystem) {
-        return examine::Examine(path, fileSystem, {}, drawing, identify, inFull);
-      },
-      PassOfArchive);
+  examine::ExaminationsInOrder examinations(files, CommandLineReading(),
+                                            [&](const std::string& path, platform::FileSystem& fileSystem) {
+                                              return examine::Examine(path, fileSystem, {}, drawing, identify, inFull);
+                                            });
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i];
     const examine::Examination examination = examinations.Next();

@@ -7,6 +7,7 @@
 #include "cli/terminal.h"
 #include "cli/verdict_tally.h"
 #include "examine/examination.h"
+#include "examine/examinations_in_order.h"
 
 namespace tarvik::cli {
 
@@ -19,6 +20,11 @@ struct FilesExamined {
 /// The file system tarvik-info reads through: the real one, in which members of archives
 /// ("maps.zip!/a.pud") open too, read no further than a user file can be.
 platform::FileSystem& CommandLineFileSystem();
+
+/// The same, for reading on every core: a file system of that kind for each worker, the
+/// threads that read one archive sharing its opening, and the members of an archive other
+/// than a zip read in one pass.
+examine::ReadingOnEveryCore CommandLineReading();
 
 /// Says on standard error which folders and archives of the walk could not be read; true
 /// when there were any.

@@ -231,7 +231,8 @@ void IdentifyWhereKeysMeet(std::vector<GalleryMap>& maps, platform::FileSystem& 
       mapOf.push_back(&map);
     }
   for (const auto& [i, whyNot] :
-       examine::IdentifyWhereKeysMeet(candidates, examine::Sameness::Terrain, inFull, fileSystem))
+       examine::IdentifyWhereKeysMeet(candidates, examine::Sameness::Terrain, inFull,
+                                      examine::ReadingOnEveryCore::Through(fileSystem)))
     problems.push_back(PrintablePath(mapOf[i]->path) + " cannot be read again: " + PrintablePath(whyNot));
   for (std::size_t i = 0; i < mapOf.size(); ++i) mapOf[i]->identity = std::move(inFull[i]);
 }

@@ -85,7 +85,7 @@ int RunDuplicates(const Options& options) {
       },
       [&keysSeen](const MapIdentity& quickKeys) { return keysSeen.Record(quickKeys); });
   std::vector<std::pair<std::string, std::string>> unreadable;
-  examine::HashWhereNeeded(identified, weakest, CommandLineFileSystem(), unreadable, std::move(inFull));
+  examine::HashWhereNeeded(identified, weakest, CommandLineReading(), unreadable, std::move(inFull));
   for (const auto& [path, why] : unreadable) {
     Write("tarvik-info: " + PrintablePath(path) + " cannot be read again: " + PrintablePath(why) + "\n", stderr);
     run.status = 1;

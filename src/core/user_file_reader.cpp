@@ -25,10 +25,13 @@ void ReportNotWarcraftFile(TReadListener& listener) {
 }
 
 /// All of the file in one read, into a buffer that is not cleared first: the read fills
-/// it or fails. A file that ends before the size it had when it was opened has changed
-/// under us; that is reported like a failed read of the device.
+/// it or fails; the bytes of a file held in memory are taken over instead. A file that ends
+/// before the size it had when it was opened has changed under us; that is reported like a
+/// failed read of the device.
 platform::FileBytes ReadWholeFile(platform::ReadableFile& file, std::size_t size) {
-  platform::FileBytes bytes(size);
+  platform::FileBytes bytes;
+  if (file.TakeBytes(bytes) && bytes.size() == size) return bytes;
+  bytes = platform::FileBytes(size);
   if (file.ReadAt(0, bytes.span()) != size) throw platform::ReadError("The file became shorter while it was read");
   return bytes;
 }

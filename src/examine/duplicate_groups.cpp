@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/user_file_reader.h"
+#include "examine/examinations_in_order.h"
 #include "platform/file_bytes.h"
 #include "platform/read_error.h"
 
@@ -93,23 +94,36 @@ bool QuickKeysSeen::Record(const MapIdentity& quickKeys) {
 
 std::vector<std::pair<std::size_t, std::string>> IdentifyWhereKeysMeet(
     const std::vector<IdentifiedFile>& files, Sameness weakest, std::vector<std::optional<MapIdentity>>& inFull,
-    platform::FileSystem& fileSystem) {
+    const ReadingOnEveryCore& reading) {
   inFull.resize(files.size());
-  std::vector<std::pair<std::size_t, std::string>> unreadable;
-  for (const std::size_t i : FilesToHash(files, weakest)) {
-    if (inFull[i]) continue;
+  std::vector<std::size_t> toRead;
+  std::vector<std::string> paths;
+  for (const std::size_t i : FilesToHash(files, weakest))
+    if (!inFull[i]) {
+      toRead.push_back(i);
+      paths.push_back(files[i].path);
+    }
+  ExaminationsInOrder identified(std::move(paths), reading, [](const std::string& path, platform::FileSystem& fileSystem) {
+    Examination examination;
     std::string whyNot;
-    inFull[i] = IdentifyAgain(files[i].path, fileSystem, whyNot);
-    if (!inFull[i]) unreadable.emplace_back(i, std::move(whyNot));
+    examination.identity = IdentifyAgain(path, fileSystem, whyNot);
+    if (!examination.identity) examination.readError = std::move(whyNot);
+    return examination;
+  });
+  std::vector<std::pair<std::size_t, std::string>> unreadable;
+  for (const std::size_t i : toRead) {
+    Examination examination = identified.Next();
+    inFull[i] = std::move(examination.identity);
+    if (!inFull[i]) unreadable.emplace_back(i, examination.readError.value_or(""));
   }
   return unreadable;
 }
 
-void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
+void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, const ReadingOnEveryCore& reading,
                      std::vector<std::pair<std::string, std::string>>& unreadable,
                      std::vector<std::optional<MapIdentity>> inFull) {
   std::vector<bool> lost(files.size(), false);
-  for (auto& [i, whyNot] : IdentifyWhereKeysMeet(files, weakest, inFull, fileSystem)) {
+  for (auto& [i, whyNot] : IdentifyWhereKeysMeet(files, weakest, inFull, reading)) {
     unreadable.emplace_back(files[i].path, std::move(whyNot));
     lost[i] = true;
   }

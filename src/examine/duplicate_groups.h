@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/map_identity.h"
+#include "examine/examinations_in_order.h"
 #include "platform/file_system.h"
 
 namespace tarvik::examine {
@@ -88,18 +89,26 @@ std::optional<MapIdentity> IdentifyAgain(const std::string& path, platform::File
 
 /// Identifies in full, into `inFull` (by position in `files`), the files FilesToHash names
 /// that it holds no identity for yet (none taken while the file was read), reading them
-/// again; a file that changed in between is identified as it is now. Gives the positions of
-/// the files that cannot be read again, with the system's text.
+/// again as `reading` says (on every core, or through one file system); a file that changed
+/// in between is identified as it is now. Gives the positions of the files that cannot be
+/// read again, with the system's text.
 std::vector<std::pair<std::size_t, std::string>> IdentifyWhereKeysMeet(
     const std::vector<IdentifiedFile>& files, Sameness weakest, std::vector<std::optional<MapIdentity>>& inFull,
-    platform::FileSystem& fileSystem);
+    const ReadingOnEveryCore& reading);
 
 /// Identifies in full the files FilesToHash names, as IdentifyWhereKeysMeet does, and puts
 /// the identities into `files`. A file that cannot be read again is taken out of `files`,
 /// its path and the system's text added to `unreadable`.
-void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
+void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, const ReadingOnEveryCore& reading,
                      std::vector<std::pair<std::string, std::string>>& unreadable,
                      std::vector<std::optional<MapIdentity>> inFull = {});
+
+/// HashWhereNeeded on this thread, through `fileSystem`.
+inline void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
+                            std::vector<std::pair<std::string, std::string>>& unreadable,
+                            std::vector<std::optional<MapIdentity>> inFull = {}) {
+  HashWhereNeeded(files, weakest, ReadingOnEveryCore::Through(fileSystem), unreadable, std::move(inFull));
+}
 
 /// The number of files in all of `groups`.
 std::size_t GroupedFiles(const std::vector<DuplicateGroup>& groups);

@@ -2,27 +2,33 @@
 
 #include <algorithm>
 
+#include "platform/forwarding_file_system.h"
+
 namespace tarvik::examine {
 
-ExaminationsInOrder::ExaminationsInOrder(std::vector<std::string> paths, FileSystemMaker makeFileSystem,
-                                         Examiner examine, const OnePass& onePass, unsigned threads,
-                                         std::size_t ahead)
+ReadingOnEveryCore ReadingOnEveryCore::Through(platform::FileSystem& fileSystem) {
+  return {[&fileSystem] { return std::make_unique<platform::ForwardingFileSystem>(fileSystem); }, {}, 1};
+}
+
+ExaminationsInOrder::ExaminationsInOrder(std::vector<std::string> paths, const ReadingOnEveryCore& reading,
+                                         Examiner examine, std::size_t ahead)
     : paths_(std::move(paths)), examine_(std::move(examine)), ahead_(std::max<std::size_t>(ahead, 1)) {
+  const auto passOf = [&](const std::string& path) { return reading.onePass ? reading.onePass(path) : std::string(); };
   for (std::size_t i = 0; i < paths_.size();) {
     std::size_t end = i + 1;
-    if (const std::string pass = onePass(paths_[i]); !pass.empty())
-      while (end < paths_.size() && onePass(paths_[end]) == pass) ++end;
+    if (const std::string pass = passOf(paths_[i]); !pass.empty())
+      while (end < paths_.size() && passOf(paths_[end]) == pass) ++end;
     jobs_.emplace_back(i, end);
     i = end;
   }
-  const std::size_t workers = std::min<std::size_t>(std::max(threads, 1u), jobs_.size());
+  const std::size_t workers = std::min<std::size_t>(std::max(reading.threads, 1u), jobs_.size());
   if (workers <= 1) {
-    ownFileSystem_ = makeFileSystem();
+    ownFileSystem_ = reading.makeFileSystem();
     return;
   }
   ready_.resize(ahead_);
   for (std::size_t i = 0; i < workers; ++i)
-    workers_.emplace_back([this, fileSystem = std::shared_ptr<platform::FileSystem>(makeFileSystem())] {
+    workers_.emplace_back([this, fileSystem = std::shared_ptr<platform::FileSystem>(reading.makeFileSystem())] {
       Work(*fileSystem);
     });
 }

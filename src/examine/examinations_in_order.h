@@ -16,22 +16,32 @@
 
 namespace tarvik::examine {
 
-/// Examines many files on every core and hands the examinations over in the files' order,
-/// each as soon as it and those before it are done. Each worker reads through a file
-/// system of its own (an archive's open pass serves one reader). Neighbouring files that
-/// `onePass` names the same pass for (the members of a compressed archive, whose stream is
-/// read from its start) go to one worker together, in their order. At most `ahead`
-/// examinations wait to be taken, which bounds the memory their pictures take. With one
-/// core, or one file, the files are examined by Next() itself, on its thread.
-class ExaminationsInOrder {
- public:
-  using Examiner = std::function<Examination(const std::string& path, platform::FileSystem& fileSystem)>;
+/// How many files are read on every core: each worker through a file system of its own
+/// (an archive's open pass serves one reader), and neighbouring files that `onePass` names
+/// the same pass for (the members of a compressed archive, whose stream is read from its
+/// start) by one worker together, in their order.
+struct ReadingOnEveryCore {
   using FileSystemMaker = std::function<std::unique_ptr<platform::FileSystem>()>;
   /// The pass that reads a file, or an empty text for a file read by itself.
   using OnePass = std::function<std::string(const std::string& path)>;
 
-  ExaminationsInOrder(std::vector<std::string> paths, FileSystemMaker makeFileSystem, Examiner examine,
-                      const OnePass& onePass, unsigned threads = std::thread::hardware_concurrency(),
+  FileSystemMaker makeFileSystem;
+  OnePass onePass;  ///< none: every file by itself
+  unsigned threads = std::thread::hardware_concurrency();
+
+  /// One thread, reading through `fileSystem` itself.
+  static ReadingOnEveryCore Through(platform::FileSystem& fileSystem);
+};
+
+/// Examines many files on every core and hands the examinations over in the files' order,
+/// each as soon as it and those before it are done. At most `ahead` examinations wait to be
+/// taken, which bounds the memory their pictures take. With one core, or one file, the
+/// files are examined by Next() itself, on its thread.
+class ExaminationsInOrder {
+ public:
+  using Examiner = std::function<Examination(const std::string& path, platform::FileSystem& fileSystem)>;
+
+  ExaminationsInOrder(std::vector<std::string> paths, const ReadingOnEveryCore& reading, Examiner examine,
                       std::size_t ahead = 64);
   /// Stops the workers: an examination under way is finished, no other begun.
   ~ExaminationsInOrder();

@@ -19,6 +19,12 @@ class MemberFile final : public ReadableFile {
   std::int64_t Size() const override { return size_; }
   std::int32_t LastWriteDosDate() const override { return dosDate_; }
 
+  bool TakeBytes(FileBytes& into) override {
+    if (bytes_.size() != static_cast<std::size_t>(size_)) return false;  // a member past the limit
+    into = std::move(bytes_);
+    return true;
+  }
+
   std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) override {
     const auto start = std::min(static_cast<std::size_t>(std::max<std::int64_t>(offset, 0)), bytes_.size());
     const auto count = std::min(out.size(), bytes_.size() - start);

@@ -14,6 +14,8 @@
 
 namespace tarvik::platform {
 
+class FileBytes;
+
 /// A file opened for a reading. It holds a shared lock (others may read, not write) for as
 /// long as it lives, and closes itself when destroyed.
 class ReadableFile {
@@ -30,6 +32,14 @@ class ReadableFile {
   /// Reads up to `out.size()` bytes at `offset`; fewer only where the file ends.
   /// Throws ReadError when the device fails.
   virtual std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) = 0;
+
+  /// Moves all of the file's bytes into `into` where the file holds them in memory already
+  /// (a member of an archive), which spares their copy; the file has nothing left to read
+  /// then. False, and nothing moved, for a file that reads from elsewhere.
+  virtual bool TakeBytes(FileBytes& into) {
+    static_cast<void>(into);
+    return false;
+  }
 };
 
 /// What a folder entry is, as the file controls need to know it. Symbolic links count as

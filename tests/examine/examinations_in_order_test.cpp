@@ -34,8 +34,12 @@ TEST_P(ExaminationsInOrderTest, EveryFileOnceInOrderAndPassesOnOneWorker) {
   std::atomic<std::size_t> taken = 0;
   std::atomic<bool> tooFarAhead = false;
   {
+    const ReadingOnEveryCore reading{
+        [] { return std::make_unique<platform::MemoryFileSystem>(); },
+        [](const std::string& path) { return path.find(".tar.gz!/") != std::string::npos ? std::string("tar") : std::string(); },
+        GetParam().threads};
     ExaminationsInOrder examinations(
-        paths, [] { return std::make_unique<platform::MemoryFileSystem>(); },
+        paths, reading,
         [&](const std::string& path, platform::FileSystem&) {
           const auto index = static_cast<std::size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
           // Next() counts a file as taken just before handing it over: one behind at most.
@@ -50,8 +54,7 @@ TEST_P(ExaminationsInOrderTest, EveryFileOnceInOrderAndPassesOnOneWorker) {
           examination.path = path;
           return examination;
         },
-        [](const std::string& path) { return path.find(".tar.gz!/") != std::string::npos ? std::string("tar") : std::string(); },
-        GetParam().threads, GetParam().ahead);
+        GetParam().ahead);
     for (const std::string& path : paths) {
       EXPECT_EQ(examinations.Next().path, path);
       ++taken;
@@ -71,12 +74,12 @@ TEST(ExaminationsInOrder, EndsWithoutWaitingForFilesNobodyTakes) {
   std::atomic<int> examined = 0;
   {
     ExaminationsInOrder examinations(
-        paths, [] { return std::make_unique<platform::MemoryFileSystem>(); },
+        paths, {[] { return std::make_unique<platform::MemoryFileSystem>(); }, {}, 2},
         [&](const std::string&, platform::FileSystem&) {
           ++examined;
           return Examination{};
         },
-        [](const std::string&) { return std::string(); }, 2, 4);
+        4);
     examinations.Next();
   }
   EXPECT_LE(examined, 1 + 4 + 2);

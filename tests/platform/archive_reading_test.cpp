@@ -161,6 +161,35 @@ TEST_F(ArchiveReadingTest, EncryptedMembersAreNotReadAndTheirNeighboursAre) {
   }
 }
 
+// A member's bytes, already in memory, are handed over instead of copied, once, and only
+// as many as the member opens with.
+TEST_F(ArchiveReadingTest, AMembersBytesAreHandedOverOnce) {
+  const auto forest = test::Noise(20'000, 3);
+  ArchiveEntry bomb = File("bomb.pud", std::vector<std::byte>(1 << 16));
+  bomb.repeatTo = 1u << 20;
+  for (const ArchiveFormat format : {ArchiveFormat::ZipDeflated, ArchiveFormat::TarGz}) {
+    const std::string archive = format == ArchiveFormat::TarGz ? "/c/maps.tar.gz" : "/c/maps.zip";
+    Add(archive, BuildArchive(format, {File("forest.pud", forest), bomb}));
+    std::string whyNot;
+    auto file = archives_.OpenForReading(archive + "!/forest.pud", whyNot);
+    ASSERT_TRUE(file) << whyNot;
+    FileBytes taken;
+    ASSERT_TRUE(file->TakeBytes(taken));
+    EXPECT_TRUE(std::ranges::equal(taken.span(), forest));
+    EXPECT_FALSE(file->TakeBytes(taken));
+    std::byte first{};
+    EXPECT_EQ(file->ReadAt(0, {&first, 1}), 0u) << "nothing left to read";
+
+    // A member past the limit hands over no more than the size it opens with.
+    file = archives_.OpenForReading(archive + "!/bomb.pud", whyNot);
+    ASSERT_TRUE(file) << whyNot;
+    const std::int64_t size = file->Size();
+    EXPECT_GT(size, static_cast<std::int64_t>(kLimit));
+    if (file->TakeBytes(taken)) EXPECT_EQ(static_cast<std::int64_t>(taken.size()), size);
+    archives_.CloseArchive();
+  }
+}
+
 TEST_F(ArchiveReadingTest, ZipBombsAreReadNoFurtherThanTheLimit) {
   // 16 MiB of zeros in 16 KiB of deflated zip: its header says how large it is, and it is
   // then not decompressed at all.
