@@ -41,12 +41,13 @@ Sameness SamenessOf(const std::vector<IdentifiedFile>& files, const std::vector<
   return sameness;
 }
 
-/// All of a file's bytes, up to the largest user file; none when it cannot be read.
+/// All of a file's bytes, up to the largest user file; none when it cannot be read (the
+/// device under an archive can fail while its member is opened, too).
 std::optional<platform::FileBytes> ReadAgain(const std::string& path, platform::FileSystem& fileSystem,
                                              std::string& whyNot) {
-  const auto file = fileSystem.OpenForReading(path, whyNot);
-  if (!file) return std::nullopt;
   try {
+    const auto file = fileSystem.OpenForReading(path, whyNot);
+    if (!file) return std::nullopt;
     return platform::ReadFileBytes(*file, kLargestUserFile);
   } catch (const platform::ReadError& error) {
     whyNot = error.what();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
 #include "examine/duplicate_groups.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/memory_file_system.h"
+#include "platform/read_error.h"
 #include "support/planted_duplicates.h"
 
 namespace tarvik::examine {
@@ -142,6 +145,35 @@ TEST(HashWhereNeeded, AFileThatCannotBeReadAgainIsTakenOutWithItsReason) {
   ASSERT_EQ(unreadable.size(), 1u);
   EXPECT_EQ(unreadable[0].first, "gone.pud");
   EXPECT_FALSE(unreadable[0].second.empty());
+}
+
+/// The device fails under one path while it is opened (as under an archive's member).
+class FailingOpens final : public platform::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  using FileSystem::OpenForReading;
+  std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override {
+    if (path == "failing.pud") throw platform::ReadError("Input/output error");
+    return inner_.OpenForReading(path, whyNot);
+  }
+};
+
+// Read again on two threads, each through a file system of its own: a file whose device
+// fails while it opens is taken out with its reason, and the rest are identified.
+TEST(HashWhereNeeded, ADeviceThatFailsOnOpenOnAWorkerIsAReasonNotACrash) {
+  const std::vector<std::byte> castle = test::PlantedDuplicates().front().bytes;
+  platform::MemoryFileSystem memory;
+  for (const char* path : {"a.pud", "b.pud", "c.pud"}) memory.AddFile(path, castle);
+  std::vector<IdentifiedFile> files;
+  for (const char* path : {"a.pud", "failing.pud", "b.pud", "c.pud"})
+    files.push_back({path, IdentifyMap(castle, Hashing::QuickKeys)});
+  std::vector<std::pair<std::string, std::string>> unreadable;
+  HashWhereNeeded(files, Sameness::Map, {[&memory] { return std::make_unique<FailingOpens>(memory); }, {}, 2},
+                  unreadable);
+  ASSERT_EQ(files.size(), 3u);
+  for (const IdentifiedFile& file : files) EXPECT_EQ(file.identity.bytes, Sha256Of(castle)) << file.path;
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_EQ(unreadable[0], (std::pair<std::string, std::string>{"failing.pud", "Input/output error"}));
 }
 
 }  // namespace
