@@ -183,35 +183,37 @@ MapWritten ReadAndWriteMap(const std::string& folder, const MapToRead& reading, 
   return result;
 }
 
-/// Reads the files and writes their pages and pictures on every core: each file is read,
-/// drawn, encoded and written independently of the others, and the results come back in
-/// the files' order. Members of archives are read by one thread, in the archive's order,
-/// for the pass through an archive serves one reader. After a failure to write, no further
-/// file is begun.
+/// Reads the files and writes their pages and pictures on every core, as `reading` says:
+/// each file is read, drawn, encoded and written independently of the others (the files of
+/// one pass through an archive by one thread, in order), and the results come back in the
+/// files' order. After a failure to write, no further file is begun.
 std::vector<MapWritten> ReadAndWriteMaps(const std::string& folder, const std::vector<MapToRead>& toRead,
-                                         platform::FileSystem& fileSystem, examine::QuickKeysSeen& keysSeen) {
+                                         const examine::ReadingOnEveryCore& reading,
+                                         examine::QuickKeysSeen& keysSeen) {
   std::vector<MapWritten> results(toRead.size());
-  std::vector<std::size_t> members, files;
-  for (std::size_t i = 0; i < toRead.size(); ++i)
-    (platform::SplitMemberPath(toRead[i].path) ? members : files).push_back(i);
+  std::vector<std::pair<std::size_t, std::size_t>> jobs;  // [first, end) of toRead
+  const auto passOf = [&](std::size_t i) { return reading.onePass ? reading.onePass(toRead[i].path) : std::string(); };
+  for (std::size_t i = 0; i < toRead.size();) {
+    std::size_t end = i + 1;
+    if (const std::string pass = passOf(i); !pass.empty())
+      while (end < toRead.size() && passOf(end) == pass) ++end;
+    jobs.emplace_back(i, end);
+    i = end;
+  }
 
   std::atomic<bool> failed = false;
-  std::atomic<std::size_t> nextFile = 0;
-  auto run = [&](std::size_t i) {
-    if (failed) return;
-    results[i] = ReadAndWriteMap(folder, toRead[i], fileSystem, keysSeen);
-    if (!results[i].files.failure.empty()) failed = true;
+  std::atomic<std::size_t> nextJob = 0;
+  auto work = [&](std::shared_ptr<platform::FileSystem> fileSystem) {
+    for (std::size_t job; (job = nextJob++) < jobs.size();)
+      for (std::size_t i = jobs[job].first; i < jobs[job].second && !failed; ++i) {
+        results[i] = ReadAndWriteMap(folder, toRead[i], *fileSystem, keysSeen);
+        if (!results[i].files.failure.empty()) failed = true;
+      }
   };
-  auto work = [&](bool takesMembers) {
-    if (takesMembers)
-      for (const std::size_t i : members) run(i);
-    for (std::size_t next; (next = nextFile++) < files.size();) run(files[next]);
-  };
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), std::max<std::size_t>(toRead.size(), 1));
+  const std::size_t threads = std::min<std::size_t>(std::max(1u, reading.threads), std::max<std::size_t>(jobs.size(), 1));
   std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, false);
-  work(true);
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, reading.makeFileSystem());
+  work(reading.makeFileSystem());
   for (std::thread& helper : helpers) helper.join();
   return results;
 }
@@ -219,7 +221,7 @@ std::vector<MapWritten> ReadAndWriteMaps(const std::string& folder, const std::v
 /// Identifies in full the files whose quick keys meet another's and that the reading left
 /// without (the first file of each key, and files of the last run that a new one meets),
 /// reading them again. A file that can no longer be read is in no group, and said so.
-void IdentifyWhereKeysMeet(std::vector<GalleryMap>& maps, platform::FileSystem& fileSystem,
+void IdentifyWhereKeysMeet(std::vector<GalleryMap>& maps, const examine::ReadingOnEveryCore& reading,
                            std::vector<std::string>& problems) {
   std::vector<examine::IdentifiedFile> candidates;
   std::vector<std::optional<MapIdentity>> inFull;
@@ -231,8 +233,7 @@ void IdentifyWhereKeysMeet(std::vector<GalleryMap>& maps, platform::FileSystem& 
       mapOf.push_back(&map);
     }
   for (const auto& [i, whyNot] :
-       examine::IdentifyWhereKeysMeet(candidates, examine::Sameness::Terrain, inFull,
-                                      examine::ReadingOnEveryCore::Through(fileSystem)))
+       examine::IdentifyWhereKeysMeet(candidates, examine::Sameness::Terrain, inFull, reading))
     problems.push_back(PrintablePath(mapOf[i]->path) + " cannot be read again: " + PrintablePath(whyNot));
   for (std::size_t i = 0; i < mapOf.size(); ++i) mapOf[i]->identity = std::move(inFull[i]);
 }
@@ -240,7 +241,7 @@ void IdentifyWhereKeysMeet(std::vector<GalleryMap>& maps, platform::FileSystem& 
 }  // namespace
 
 GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::string>& files,
-                            platform::FileSystem& fileSystem) {
+                            const examine::ReadingOnEveryCore& reading) {
   GalleryOutcome outcome;
   std::error_code error;
   fs::create_directories(fs::path(folder) / "maps", error);
@@ -311,7 +312,7 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     toRead.push_back(std::move(reading));
   }
 
-  const std::vector<MapWritten> done = ReadAndWriteMaps(folder, toRead, fileSystem, keysSeen);
+  const std::vector<MapWritten> done = ReadAndWriteMaps(folder, toRead, reading, keysSeen);
   for (std::size_t i = 0; i < done.size(); ++i) {
     const MapWritten& result = done[i];
     if (!result.done) continue;
@@ -323,7 +324,7 @@ GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::st
     if (!result.files.failure.empty() && outcome.failure.empty()) outcome.failure = result.files.failure;
   }
   if (!outcome.failure.empty()) return outcome;
-  IdentifyWhereKeysMeet(maps, fileSystem, outcome.problems);
+  IdentifyWhereKeysMeet(maps, reading, outcome.problems);
 
   for (const GalleryMap& map : previous)
     if (!seen.contains(map.path))

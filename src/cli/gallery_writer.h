@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "examine/examinations_in_order.h"
 #include "platform/file_system.h"
 
 namespace tarvik::cli {
@@ -25,11 +26,10 @@ struct GalleryOutcome {
 /// maps no longer given. It never writes over nor removes a file it did not write: a folder
 /// that holds its own index.html, gallery.css or gallery.js without a manifest is refused.
 /// Every file is written under a temporary name first and then renamed. The maps are read
-/// through `fileSystem` (members of archives too; having no time of their own, they are read
-/// again on every run), and read, drawn and written on every core: `fileSystem` must open
-/// plain files for several threads at once; members of archives are opened by one thread,
-/// in order. What is written does not depend on the number of threads.
+/// as `reading` says (members of archives too; having no time of their own, they are read
+/// again on every run), and read, drawn and written on every core. What is written does not
+/// depend on the number of threads.
 GalleryOutcome WriteGallery(const std::string& folder, const std::vector<std::string>& files,
-                            platform::FileSystem& fileSystem);
+                            const examine::ReadingOnEveryCore& reading);
 
 }  // namespace tarvik::cli

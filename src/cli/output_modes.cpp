@@ -110,7 +110,7 @@ int RunGallery(const Options& options) {
   const std::vector<std::string> files = CollectFiles(options.files, options.recursive, walkProblems);
   Terminal terminal(0);
   const int status = ReportWalkProblems(walkProblems, terminal) ? 1 : 0;
-  const GalleryOutcome gallery = WriteGallery(folder, files, CommandLineFileSystem());
+  const GalleryOutcome gallery = WriteGallery(folder, files, CommandLineReading());
   for (const std::string& problem : gallery.problems) terminal.Problem(problem);
   if (!gallery.failure.empty()) {
     terminal.Problem(gallery.failure);

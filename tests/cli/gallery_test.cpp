@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/examine_files.h"
 #include "cli/gallery_manifest.h"
 #include "cli/gallery_pages.h"
 #include "cli/gallery_writer.h"
@@ -202,7 +203,7 @@ class GalleryWriterTest : public testing::Test {
     return files;
   }
 
-  GalleryOutcome Write() { return WriteGallery(out.Path().string(), Files(), platform::RealFileSystem()); }
+  GalleryOutcome Write() { return WriteGallery(out.Path().string(), Files(), CommandLineReading()); }
 
   /// Every file in the gallery's folder and its modification time.
   std::map<std::string, fs::file_time_type> Times() const {
@@ -427,7 +428,7 @@ TEST_F(GalleryWriterTest, MapsGoneTakeOnlyTheirOwnFilesAlong) {
 TEST_F(GalleryWriterTest, AFileThatCannotBeOpenedIsListedWithItsReasonAndNotWrittenAgain) {
   std::vector<std::string> files = Files();
   files.push_back(maps.File("missing.pud"));
-  GalleryOutcome outcome = WriteGallery(out.Path().string(), files, platform::RealFileSystem());
+  GalleryOutcome outcome = WriteGallery(out.Path().string(), files, CommandLineReading());
   ASSERT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.maps, 4);
   ASSERT_EQ(outcome.problems.size(), 1u);
@@ -435,7 +436,7 @@ TEST_F(GalleryWriterTest, AFileThatCannotBeOpenedIsListedWithItsReasonAndNotWrit
   std::ifstream stream(out.Path() / "index.html");
   EXPECT_THAT(std::string(std::istreambuf_iterator<char>(stream), {}), HasSubstr("cannot be opened"));
 
-  outcome = WriteGallery(out.Path().string(), files, platform::RealFileSystem());
+  outcome = WriteGallery(out.Path().string(), files, CommandLineReading());
   EXPECT_EQ(outcome.examined, 1);
   EXPECT_TRUE(outcome.written.empty());
 }
