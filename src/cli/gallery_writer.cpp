@@ -191,15 +191,9 @@ std::vector<MapWritten> ReadAndWriteMaps(const std::string& folder, const std::v
                                          const examine::ReadingOnEveryCore& reading,
                                          examine::QuickKeysSeen& keysSeen) {
   std::vector<MapWritten> results(toRead.size());
-  std::vector<std::pair<std::size_t, std::size_t>> jobs;  // [first, end) of toRead
-  const auto passOf = [&](std::size_t i) { return reading.onePass ? reading.onePass(toRead[i].path) : std::string(); };
-  for (std::size_t i = 0; i < toRead.size();) {
-    std::size_t end = i + 1;
-    if (const std::string pass = passOf(i); !pass.empty())
-      while (end < toRead.size() && passOf(end) == pass) ++end;
-    jobs.emplace_back(i, end);
-    i = end;
-  }
+  std::vector<std::string> paths;
+  for (const MapToRead& map : toRead) paths.push_back(map.path);
+  const std::vector<std::pair<std::size_t, std::size_t>> jobs = reading.Jobs(paths);
 
   std::atomic<bool> failed = false;
   std::atomic<std::size_t> nextJob = 0;

@@ -10,17 +10,23 @@ ReadingOnEveryCore ReadingOnEveryCore::Through(platform::FileSystem& fileSystem)
   return {[&fileSystem] { return std::make_unique<platform::ForwardingFileSystem>(fileSystem); }, {}, 1};
 }
 
-ExaminationsInOrder::ExaminationsInOrder(std::vector<std::string> paths, const ReadingOnEveryCore& reading,
-                                         Examiner examine, std::size_t ahead)
-    : paths_(std::move(paths)), examine_(std::move(examine)), ahead_(std::max<std::size_t>(ahead, 1)) {
-  const auto passOf = [&](const std::string& path) { return reading.onePass ? reading.onePass(path) : std::string(); };
-  for (std::size_t i = 0; i < paths_.size();) {
+std::vector<std::pair<std::size_t, std::size_t>> ReadingOnEveryCore::Jobs(const std::vector<std::string>& paths) const {
+  const auto passOf = [&](const std::string& path) { return onePass ? onePass(path) : std::string(); };
+  std::vector<std::pair<std::size_t, std::size_t>> jobs;
+  for (std::size_t i = 0; i < paths.size();) {
     std::size_t end = i + 1;
-    if (const std::string pass = passOf(paths_[i]); !pass.empty())
-      while (end < paths_.size() && passOf(paths_[end]) == pass) ++end;
-    jobs_.emplace_back(i, end);
+    if (const std::string pass = passOf(paths[i]); !pass.empty())
+      while (end < paths.size() && passOf(paths[end]) == pass) ++end;
+    jobs.emplace_back(i, end);
     i = end;
   }
+  return jobs;
+}
+
+ExaminationsInOrder::ExaminationsInOrder(std::vector<std::string> paths, const ReadingOnEveryCore& reading,
+                                         Examiner examine, std::size_t ahead)
+    : paths_(std::move(paths)), examine_(std::move(examine)), ahead_(std::max<std::size_t>(ahead, 1)),
+      jobs_(reading.Jobs(paths_)) {
   const std::size_t workers = std::min<std::size_t>(std::max(reading.threads, 1u), jobs_.size());
   if (workers <= 1) {
     ownFileSystem_ = reading.makeFileSystem();

@@ -31,6 +31,10 @@ struct ReadingOnEveryCore {
 
   /// One thread, reading through `fileSystem` itself.
   static ReadingOnEveryCore Through(platform::FileSystem& fileSystem);
+
+  /// `paths` as the pieces of work that workers take: [first, end) ranges of positions,
+  /// the neighbouring files of one pass together, every other file alone.
+  std::vector<std::pair<std::size_t, std::size_t>> Jobs(const std::vector<std::string>& paths) const;
 };
 
 /// Examines many files on every core and hands the examinations over in the files' order,
