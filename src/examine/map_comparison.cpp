@@ -15,6 +15,7 @@
 #include "examine/examination.h"
 #include "minimap/palette.h"
 #include "minimap/renderer.h"
+#include "platform/file_bytes.h"
 #include "platform/forwarding_file_system.h"
 #include "platform/read_error.h"
 
@@ -22,10 +23,13 @@ namespace tarvik::examine {
 namespace {
 
 /// The bytes of one file as the reader read them, in a block that outlives the call: each
-/// thread keeps two and reuses them, since fresh memory of a map's size costs a page fault
-/// every 4 KiB as the reading fills it, more than the reading itself.
+/// thread keeps two of the largest user file's size and reuses them, since fresh memory of
+/// a map's size costs a page fault every 4 KiB as the reading fills it, more than the
+/// reading itself. They start on a page as the reader's own bytes do: a copy between blocks
+/// that lie a few bytes apart within their pages runs at a third of its speed on some
+/// processors (see platform::FileBytes).
 struct KeptBytes {
-  std::vector<std::byte>* block = nullptr;
+  platform::FileBytes* block = nullptr;
   std::int64_t size = -1;  ///< as found when opened; -1 when never opened
   std::int64_t read = 0;   ///< bytes from the start that the reader has read
 
@@ -60,7 +64,7 @@ class KeepingFile final : public platform::ReadableFile {
 /// that a file is read once for its verdict and its comparison both.
 class KeepingFileSystem final : public platform::ForwardingFileSystem {
  public:
-  KeepingFileSystem(platform::FileSystem& inner, std::vector<std::byte>& block)
+  KeepingFileSystem(platform::FileSystem& inner, platform::FileBytes& block)
       : ForwardingFileSystem(inner), block_(block) {}
 
   std::unique_ptr<platform::ReadableFile> OpenForReading(const std::string& path, std::string& whyNot) override {
@@ -71,7 +75,6 @@ class KeepingFileSystem final : public platform::ForwardingFileSystem {
     kept_.block = nullptr;
     if (kept_.size >= 0 && kept_.size <= kLargestUserFile) {  // others are never read
       kept_.block = &block_;
-      if (block_.size() < static_cast<std::size_t>(kept_.size)) block_.resize(static_cast<std::size_t>(kept_.size));
     } else {
       kept_.read = -1;
     }
@@ -82,7 +85,7 @@ class KeepingFileSystem final : public platform::ForwardingFileSystem {
   KeptBytes& Kept() { return kept_; }
 
  private:
-  std::vector<std::byte>& block_;
+  platform::FileBytes& block_;
   KeptBytes kept_;
 };
 
@@ -94,7 +97,7 @@ struct ReadFile {
   bool complete = false;
 };
 
-ReadFile Read(const std::string& path, platform::FileSystem& fileSystem, std::vector<std::byte>& block) {
+ReadFile Read(const std::string& path, platform::FileSystem& fileSystem, platform::FileBytes& block) {
   KeepingFileSystem keeping(fileSystem, block);
   const Examination examination = Examine(path, keeping, {}, Drawing::CountsOnly);
   ReadFile read;
@@ -461,7 +464,8 @@ bool MapComparison::NothingDiffers() const {
 MapComparison CompareFiles(const std::string& first, const std::string& second, platform::FileSystem& fileSystem,
                            DifferencePicture picture) {
   MapComparison comparison;
-  thread_local std::array<std::vector<std::byte>, 2> blocks;
+  thread_local std::array<platform::FileBytes, 2> blocks = {platform::FileBytes(kLargestUserFile),
+                                                            platform::FileBytes(kLargestUserFile)};
   std::array<ReadFile, 2> files = {Read(first, fileSystem, blocks[0]), Read(second, fileSystem, blocks[1])};
   comparison.files = {files[0].file, files[1].file};
   if (files[0].file.problem || files[1].file.problem) {
