@@ -1,6 +1,5 @@
 #include "cli/examine_files.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "cli/file_walk.h"
@@ -20,10 +19,7 @@ namespace {
 /// archive but a zip, whose members are read each by itself.
 std::string PassOfArchive(const std::string& path) {
   const auto member = platform::SplitMemberPath(path);
-  if (!member) return {};
-  std::string suffix = member->archive.substr(member->archive.size() - std::min<std::size_t>(member->archive.size(), 4));
-  std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return suffix == ".zip" ? std::string() : member->archive;
+  return member && !platform::IsZipName(member->archive) ? member->archive : std::string();
 }
 
 /// The real file system, in which the threads that read one archive share its opening.

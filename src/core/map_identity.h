@@ -36,10 +36,11 @@ struct MapIdentity {
 
 /// How IdentifyMap hashes. Full: SHA-256 of the map, the terrain and all the bytes.
 /// QuickKeys: `map` and `terrain` are quick keys (a 64-bit hash of the same bytes, the map's
-/// going on from the terrain's, in their first 8 bytes, the rest zero) and `bytes` is left zero, except in a file without a map,
-/// where it is a quick key of all the bytes: files with other keys hold other maps or other
-/// bytes, so finders of duplicates identify in full only the files whose keys (and sizes)
-/// meet (examine::HashWhereNeeded), as duplicate finders do.
+/// going on from the terrain's, in their first 8 bytes, the rest zero) and `bytes` is left
+/// zero, except in a file without a map, where it is a quick key of all the bytes: files
+/// with other keys hold other maps or other bytes, so finders of duplicates identify in
+/// full only the files whose keys (and sizes) meet (examine::HashWhereNeeded), as duplicate
+/// finders do.
 enum class Hashing { Full, QuickKeys };
 
 MapIdentity IdentifyMap(std::span<const std::byte> file, Hashing hashing = Hashing::Full);

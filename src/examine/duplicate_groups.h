@@ -103,13 +103,6 @@ void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, const
                      std::vector<std::pair<std::string, std::string>>& unreadable,
                      std::vector<std::optional<MapIdentity>> inFull = {});
 
-/// HashWhereNeeded on this thread, through `fileSystem`.
-inline void HashWhereNeeded(std::vector<IdentifiedFile>& files, Sameness weakest, platform::FileSystem& fileSystem,
-                            std::vector<std::pair<std::string, std::string>>& unreadable,
-                            std::vector<std::optional<MapIdentity>> inFull = {}) {
-  HashWhereNeeded(files, weakest, ReadingOnEveryCore::Through(fileSystem), unreadable, std::move(inFull));
-}
-
 /// The number of files in all of `groups`.
 std::size_t GroupedFiles(const std::vector<DuplicateGroup>& groups);
 

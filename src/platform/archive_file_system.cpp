@@ -83,10 +83,8 @@ const ZipDirectory* ArchiveFileSystem::ZipOf(const std::string& archive) {
   if (zipArchive_ != archive) {
     CloseArchive();  // a pass may read the zip file about to go
     zipArchive_ = archive;
-    std::string lower = archive.substr(archive.size() - std::min<std::size_t>(archive.size(), 4));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
     std::string whyNot;
-    if (lower == ".zip") zipFile_ = base_.OpenForReading(archive, whyNot);
+    if (IsZipName(archive)) zipFile_ = base_.OpenForReading(archive, whyNot);
     // A directory that will not read leaves every member to libarchive, which says why.
     if (zipFile_) {
       try {

@@ -89,6 +89,8 @@ bool IsArchiveName(std::string_view name) {
                      [&](std::string_view suffix) { return EndsWithIgnoringCase(name, suffix); });
 }
 
+bool IsZipName(std::string_view name) { return EndsWithIgnoringCase(name, ".zip"); }
+
 std::optional<MemberPath> SplitMemberPath(std::string_view path) {
   for (std::size_t at = path.find(kMemberSeparator); at != std::string_view::npos;
        at = path.find(kMemberSeparator, at + 1)) {

@@ -19,6 +19,10 @@ namespace tarvik::platform {
 /// .tar.zst, .tzst).
 bool IsArchiveName(std::string_view name);
 
+/// True for the name of a zip (.zip, without regard to case): its members are read each by
+/// itself, in any order, where the other archives are one stream read from its start.
+bool IsZipName(std::string_view name);
+
 /// Between an archive's path and a member's name inside it: "maps.zip!/war/forest.pud".
 inline constexpr std::string_view kMemberSeparator = "!/";
 

@@ -36,10 +36,7 @@ class ReadableFile {
   /// Moves all of the file's bytes into `into` where the file holds them in memory already
   /// (a member of an archive), which spares their copy; the file has nothing left to read
   /// then. False, and nothing moved, for a file that reads from elsewhere.
-  virtual bool TakeBytes(FileBytes& into) {
-    static_cast<void>(into);
-    return false;
-  }
+  virtual bool TakeBytes(FileBytes& /*into*/) { return false; }
 };
 
 /// What a folder entry is, as the file controls need to know it. Symbolic links count as

@@ -31,11 +31,23 @@ std::uint32_t U32(std::span<const std::byte> bytes, std::size_t at) {
   return U16(bytes, at) | static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16;
 }
 
-/// Up to `count` bytes at `offset`, never more than the file holds: a size in a damaged
-/// header must not allocate what is not there.
-FileBytes ReadBytes(ReadableFile& file, std::int64_t offset, std::size_t count) {
+/// How many of `count` bytes at `offset` the file holds: a size in a damaged header must not
+/// allocate what is not there.
+std::size_t BytesThere(const ReadableFile& file, std::int64_t offset, std::size_t count) {
   const std::int64_t left = std::max<std::int64_t>(file.Size() - offset, 0);
-  FileBytes bytes(static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(count))), offset);
+  return static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(count)));
+}
+
+/// Up to `count` bytes of the archive's own records at `offset`.
+std::vector<std::byte> ReadBytes(ReadableFile& file, std::int64_t offset, std::size_t count) {
+  std::vector<std::byte> bytes(BytesThere(file, offset, count));
+  bytes.resize(file.ReadAt(offset, bytes));
+  return bytes;
+}
+
+/// Up to `count` bytes of a member's data at `offset`, placed for the kernel's copy.
+FileBytes ReadData(ReadableFile& file, std::int64_t offset, std::size_t count) {
+  FileBytes bytes(BytesThere(file, offset, count), offset);
   bytes.Shrink(file.ReadAt(offset, bytes.span()));
   return bytes;
 }
@@ -89,8 +101,7 @@ std::optional<ZipDirectory> ZipDirectory::Read(ReadableFile& file) {
   // The end record closes the file, behind a comment of up to 65,535 bytes.
   const std::size_t tailBytes = static_cast<std::size_t>(std::min<std::int64_t>(size, kEndRecordBytes + 0xFFFF));
   const std::int64_t tailStart = size - static_cast<std::int64_t>(tailBytes);
-  const FileBytes tailBytesRead = ReadBytes(file, tailStart, tailBytes);
-  const std::span<const std::byte> tail = tailBytesRead.span();
+  const std::vector<std::byte> tail = ReadBytes(file, tailStart, tailBytes);
   if (tail.size() != tailBytes) return std::nullopt;
   std::optional<std::size_t> end;
   for (std::size_t at = tailBytes - kEndRecordBytes + 1; at-- > 0;) {
@@ -110,8 +121,7 @@ std::optional<ZipDirectory> ZipDirectory::Read(ReadableFile& file) {
       std::int64_t{directoryStart} + directoryBytes > tailStart + static_cast<std::int64_t>(*end))
     return std::nullopt;
 
-  const FileBytes directoryRead = ReadBytes(file, directoryStart, directoryBytes);
-  const std::span<const std::byte> directory = directoryRead.span();
+  const std::vector<std::byte> directory = ReadBytes(file, directoryStart, directoryBytes);
   if (directory.size() != directoryBytes) return std::nullopt;
   ZipDirectory result;
   std::size_t at = 0;
@@ -133,7 +143,7 @@ std::optional<ZipDirectory> ZipDirectory::Read(ReadableFile& file) {
     entry.localHeader = U32(fields, 42);
     std::optional<std::uint32_t> modified;
     const bool plainExtra =
-        ReadExtraField(directory.subspan(at + kCentralEntryBytes + nameBytes, extraBytes), modified);
+        ReadExtraField(std::span(directory).subspan(at + kCentralEntryBytes + nameBytes, extraBytes), modified);
     entry.dosDate = DosDateOf(U16(fields, 12), U16(fields, 14), modified);
     const std::uint32_t attributes = U32(fields, 38);
     const std::uint32_t unixType = (attributes >> 16) & 0170000;
@@ -164,8 +174,7 @@ std::optional<ZipDirectory::Member> ZipDirectory::ReadMember(ReadableFile& file,
 
   // The local header must tell what the directory tells: the same name, method and time
   // (also for a member too large to be read, whose answer rests on them as well).
-  const FileBytes headerRead = ReadBytes(file, entry.localHeader, kLocalHeaderBytes + name.size());
-  const std::span<const std::byte> header = headerRead.span();
+  const std::vector<std::byte> header = ReadBytes(file, entry.localHeader, kLocalHeaderBytes + name.size());
   if (header.size() != kLocalHeaderBytes + name.size() || U32(header, 0) != kLocalHeader ||
       U16(header, 8) != entry.method || U16(header, 26) != name.size() ||
       std::memcmp(header.data() + kLocalHeaderBytes, name.data(), name.size()) != 0 ||
@@ -174,18 +183,18 @@ std::optional<ZipDirectory::Member> ZipDirectory::ReadMember(ReadableFile& file,
   const std::uint16_t extraBytes = U16(header, 28);
   const std::int64_t extraStart = std::int64_t{entry.localHeader} + kLocalHeaderBytes + static_cast<std::int64_t>(name.size());
   std::optional<std::uint32_t> modified;
-  const FileBytes extra = ReadBytes(file, extraStart, extraBytes);
-  if (extra.size() != extraBytes || !ReadExtraField(extra.span(), modified) ||
+  const std::vector<std::byte> extra = ReadBytes(file, extraStart, extraBytes);
+  if (extra.size() != extraBytes || !ReadExtraField(extra, modified) ||
       DosDateOf(U16(header, 10), U16(header, 12), modified) != entry.dosDate)
     return std::nullopt;
 
   if (entry.size > limit) return member;
   const std::int64_t dataStart = extraStart + extraBytes;
   if (entry.method == kStored) {
-    member.bytes = ReadBytes(file, dataStart, entry.size);
+    member.bytes = ReadData(file, dataStart, entry.size);
     if (member.bytes.size() != entry.size) return std::nullopt;
   } else {
-    const FileBytes compressed = ReadBytes(file, dataStart, entry.compressedSize);
+    const FileBytes compressed = ReadData(file, dataStart, entry.compressedSize);
     if (compressed.size() != entry.compressedSize) return std::nullopt;
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(libdeflate_alloc_decompressor());
     if (!decompressor) return std::nullopt;

@@ -66,7 +66,7 @@ TEST_P(FindDuplicatesTest, GroupsThePlantedFilesAndHashesOnlyPossibleDuplicates)
   EXPECT_FALSE(hashed.contains(kOtherBytesOfOneSize));
 
   std::vector<std::pair<std::string, std::string>> unreadable;
-  HashWhereNeeded(files, c.weakest, fileSystem, unreadable);
+  HashWhereNeeded(files, c.weakest, ReadingOnEveryCore::Through(fileSystem), unreadable);
   EXPECT_TRUE(unreadable.empty());
   std::set<Group> found;
   for (const DuplicateGroup& group : FindDuplicates(files, c.weakest)) {
@@ -99,10 +99,10 @@ TEST_P(FindDuplicatesTest, FilesHashedWhileReadAreNotReadAgain) {
 
   std::vector<std::pair<std::string, std::string>> unreadable;
   const std::size_t opensBefore = fileSystem.OpensForReading();
-  HashWhereNeeded(files, c.weakest, fileSystem, unreadable, inFull);
+  HashWhereNeeded(files, c.weakest, ReadingOnEveryCore::Through(fileSystem), unreadable, inFull);
   EXPECT_EQ(fileSystem.OpensForReading() - opensBefore, firstsOfKeys);
   EXPECT_LT(firstsOfKeys, c.hashed.size());
-  HashWhereNeeded(allReadAgain, c.weakest, fileSystem, unreadable);
+  HashWhereNeeded(allReadAgain, c.weakest, ReadingOnEveryCore::Through(fileSystem), unreadable);
   EXPECT_TRUE(unreadable.empty());
   std::vector<std::pair<Sameness, std::vector<std::size_t>>> groups, groupsReadAgain;
   for (const DuplicateGroup& group : FindDuplicates(files, c.weakest)) groups.emplace_back(group.sameness, group.files);
@@ -138,7 +138,7 @@ TEST(HashWhereNeeded, AFileThatCannotBeReadAgainIsTakenOutWithItsReason) {
   std::vector<IdentifiedFile> files = {{"a.pud", IdentifyMap(castle, Hashing::QuickKeys)},
                                        {"gone.pud", IdentifyMap(castle, Hashing::QuickKeys)}};
   std::vector<std::pair<std::string, std::string>> unreadable;
-  HashWhereNeeded(files, Sameness::Map, fileSystem, unreadable);
+  HashWhereNeeded(files, Sameness::Map, ReadingOnEveryCore::Through(fileSystem), unreadable);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].path, "a.pud");
   EXPECT_EQ(files[0].identity.bytes, Sha256Of(castle));

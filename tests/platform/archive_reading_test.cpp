@@ -185,7 +185,9 @@ TEST_F(ArchiveReadingTest, AMembersBytesAreHandedOverOnce) {
     ASSERT_TRUE(file) << whyNot;
     const std::int64_t size = file->Size();
     EXPECT_GT(size, static_cast<std::int64_t>(kLimit));
-    if (file->TakeBytes(taken)) EXPECT_EQ(static_cast<std::int64_t>(taken.size()), size);
+    if (file->TakeBytes(taken)) {
+      EXPECT_EQ(static_cast<std::int64_t>(taken.size()), size);
+    }
     archives_.CloseArchive();
   }
 }
