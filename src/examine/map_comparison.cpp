@@ -45,6 +45,19 @@ class KeepingFile final : public platform::ReadableFile {
 
   std::int64_t Size() const override { return file_->Size(); }
   std::int32_t LastWriteDosDate() const override { return file_->LastWriteDosDate(); }
+
+  /// The reader's whole-file read goes straight into the kept block, which is lent to it:
+  /// one copy of the bytes instead of the reader's and then the keeping's.
+  bool TakeBytes(platform::FileBytes& into) override {
+    if (kept_.block == nullptr || kept_.read != 0) return false;
+    const auto size = static_cast<std::size_t>(kept_.size);
+    const std::span<std::byte> whole = kept_.block->span().first(size);
+    if (file_->ReadAt(0, whole) != size) return false;  // the reader's own read says what happened
+    kept_.read = kept_.size;
+    into = platform::FileBytes::Lent(whole);
+    return true;
+  }
+
   std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) override {
     const std::size_t got = file_->ReadAt(offset, out);
     // Reads that follow on from the start are kept, within the size found at the open.
@@ -303,6 +316,21 @@ void CompareUnits(const std::vector<MapUnit>& before, const std::vector<MapUnit>
 
 // --- terrain -----------------------------------------------------------------------------
 
+/// The four cells from `a` and `b` on whose words differ, one bit a cell (bits 0, 16, 32
+/// and 48): the words' difference folded into a lane's low byte, plus 0xFF, carries into
+/// bit 8 exactly when the lane differs.
+std::uint64_t DifferingCells(const std::byte* a, const std::byte* b) {
+  std::uint64_t wordsBefore, wordsAfter;
+  std::memcpy(&wordsBefore, a, 8);
+  std::memcpy(&wordsAfter, b, 8);
+  const std::uint64_t difference = wordsBefore ^ wordsAfter;
+  const std::uint64_t folded = (difference | (difference >> 8)) & 0x00FF00FF00FF00FFull;
+  return ((folded + 0x00FF00FF00FF00FFull) >> 8) & 0x0001000100010001ull;
+}
+
+/// How many of DifferingCells's four bits are set.
+int CountOf(std::uint64_t cells) { return static_cast<int>((cells * 0x0001000100010001ull) >> 48); }
+
 void CompareTerrain(const MapPart& before, const MapPart& after, int width, int height, bool keepCells,
                     MapDifferences& out) {
   const std::byte* a = before.data->data();
@@ -311,35 +339,36 @@ void CompareTerrain(const MapPart& before, const MapPart& after, int width, int 
   if (keepCells) out.changedCells.assign(static_cast<std::size_t>(width) * height, 0);
   std::int64_t changed = 0;
   CellBox box{width, height, -1, -1};
+  const int whole = width / 4 * 4;  // cells taken four at a time; the rest one by one
   for (int y = 0; y < height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * rowBytes;
     if (std::memcmp(a + row, b + row, rowBytes) == 0) continue;  // most rows of most pairs
-    std::uint8_t* flags = keepCells ? out.changedCells.data() + static_cast<std::size_t>(y) * width : nullptr;
+    const auto cellsAt = [&](int x) { return DifferingCells(a + row + 2 * x, b + row + 2 * x); };
+    // The count without a branch on whether four cells differ, which in maps that differ
+    // everywhere is a coin toss the processor loses half the time; then the row's first
+    // and last changed cell, each found from its end of the row.
+    for (int x = 0; x < whole; x += 4) changed += CountOf(cellsAt(x));
     int first = width, last = -1;
-    const auto mark = [&](int x) {
+    for (int x = 0; x < whole; x += 4)
+      if (const std::uint64_t cells = cellsAt(x)) {
+        first = x + std::countr_zero(cells) / 16;
+        break;
+      }
+    for (int x = whole - 4; x >= 0; x -= 4)
+      if (const std::uint64_t cells = cellsAt(x)) {
+        last = x + (63 - std::countl_zero(cells)) / 16;
+        break;
+      }
+    std::uint8_t* flags = keepCells ? out.changedCells.data() + static_cast<std::size_t>(y) * width : nullptr;
+    if (flags)
+      for (int x = 0; x < whole; x += 4)
+        for (int i = 0; i < 4; ++i) flags[x + i] = static_cast<std::uint8_t>(cellsAt(x) >> (16 * i));
+    for (int x = whole; x < width; ++x) {
+      if (std::memcmp(a + row + 2 * x, b + row + 2 * x, 2) == 0) continue;
       ++changed;
       first = std::min(first, x), last = x;
       if (flags) flags[x] = 1;
-    };
-    int x = 0;
-    // Four cells a step: the words' difference folded into one bit a cell (a lane's low
-    // byte plus 0xFF carries into bit 8 exactly when the lane differs).
-    for (; x + 4 <= width; x += 4) {
-      std::uint64_t wordsBefore, wordsAfter;
-      std::memcpy(&wordsBefore, a + row + 2 * x, 8);
-      std::memcpy(&wordsAfter, b + row + 2 * x, 8);
-      const std::uint64_t difference = wordsBefore ^ wordsAfter;
-      if (difference == 0) continue;
-      const std::uint64_t folded = (difference | (difference >> 8)) & 0x00FF00FF00FF00FFull;
-      const std::uint64_t lanes = ((folded + 0x00FF00FF00FF00FFull) >> 8) & 0x0001000100010001ull;
-      changed += static_cast<std::int64_t>((lanes * 0x0001000100010001ull) >> 48);  // the four bits summed
-      if (first == width) first = x + std::countr_zero(lanes) / 16;
-      last = x + (63 - std::countl_zero(lanes)) / 16;
-      if (flags)
-        for (int i = 0; i < 4; ++i) flags[x + i] = static_cast<std::uint8_t>(lanes >> (16 * i));
     }
-    for (; x < width; ++x)
-      if (std::memcmp(a + row + 2 * x, b + row + 2 * x, 2) != 0) mark(x);
     if (last < 0) continue;
     box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last), std::max(box.bottom, y)};
   }

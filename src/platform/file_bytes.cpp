@@ -80,6 +80,13 @@ FileBytes::FileBytes(std::size_t size, std::int64_t fileOffset) : size_(size) {
   data_ = block_ + inPage;
 }
 
+FileBytes FileBytes::Lent(std::span<std::byte> bytes) {
+  FileBytes lent;
+  lent.data_ = bytes.data();
+  lent.size_ = bytes.size();
+  return lent;
+}
+
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : block_(std::exchange(other.block_, nullptr)),
       capacity_(std::exchange(other.capacity_, 0)),

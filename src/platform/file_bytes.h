@@ -23,6 +23,9 @@ class FileBytes {
   FileBytes() = default;
   /// `size` bytes, their contents undefined, for a read at `fileOffset`.
   explicit FileBytes(std::size_t size, std::int64_t fileOffset = 0);
+  /// Bytes that another object keeps, lent for as long as it keeps them: letting them go
+  /// leaves them to their keeper.
+  static FileBytes Lent(std::span<std::byte> bytes);
   FileBytes(FileBytes&& other) noexcept;
   FileBytes& operator=(FileBytes&& other) noexcept;
   ~FileBytes();
@@ -37,7 +40,7 @@ class FileBytes {
   void Shrink(std::size_t size);
 
  private:
-  std::byte* block_ = nullptr;  ///< page-aligned, `capacity_` bytes
+  std::byte* block_ = nullptr;  ///< page-aligned, `capacity_` bytes; none for lent bytes
   std::size_t capacity_ = 0;
   std::byte* data_ = nullptr;
   std::size_t size_ = 0;

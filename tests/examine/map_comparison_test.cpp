@@ -89,6 +89,9 @@ std::vector<Case> Cases() {
       {"cells changed in either byte of their tile words, at a row's ends",
        [] { return Bytes(Castle().Tile(0, 9, 0x0051).Tile(2, 9, 0x0150).Tile(63, 30, 0x0150)); }, Sameness::Different,
        true, {"cells 3 in (0,9)-(63,30)"}},
+      {"cells changed inside rows: the box from the first to the last",
+       [] { return Bytes(Castle().Tile(5, 20, 0x0011).Tile(9, 20, 0x0011).Tile(30, 21, 0x0011)); },
+       Sameness::Different, true, {"cells 3 in (5,20)-(30,21)"}},
       {"another description", [] { return Bytes(Castle().Description("The northern castle")); },
        Sameness::SameMap, true, {"description Castle of the North->The northern castle"}},
       {"another race", [] { return Bytes(Castle().Race(4, 1)); }, Sameness::Different, true, {"player 5"}},
@@ -219,6 +222,13 @@ TEST(CompareFiles, AFileThatCannotBeReadStopsTheComparisonWithItsReason) {
   EXPECT_EQ(failing.sameness, Sameness::Unreadable);
   EXPECT_TRUE(failing.files[0].problem);
   EXPECT_FALSE(failing.files[0].verdict);
+
+  // Cut short by another program after it was opened: neither a verdict nor bytes to compare.
+  files.AddFile("/shrinking.pud", Bytes(Castle())).sizeAfterOpen = 100;
+  const MapComparison shrinking = CompareFiles("/castle.pud", "/shrinking.pud", files);
+  EXPECT_EQ(shrinking.sameness, Sameness::Unreadable);
+  EXPECT_EQ(shrinking.files[1].problem, "The file became shorter while it was read");
+  EXPECT_FALSE(shrinking.files[1].verdict);
 }
 
 TEST(CompareFiles, ThePictureDimsTheSecondMapAndLightsWhatChanged) {

@@ -59,5 +59,21 @@ TEST(FileBytes, ReadFileBytesStopsAtTheLimitAndAtTheEnd) {
   EXPECT_EQ(all.data()[4999], std::byte{7});
 }
 
+TEST(FileBytes, LentBytesStayWithTheirKeeperWhenLetGo) {
+  FileBytes keeper(200000);
+  keeper.data()[0] = std::byte{7};
+  {
+    FileBytes lent = FileBytes::Lent(keeper.span().first(1000));
+    EXPECT_EQ(lent.data(), keeper.data());
+    EXPECT_EQ(lent.size(), 1000u);
+    const FileBytes moved = std::move(lent);
+  }
+  // Had the lent bytes gone back among the blocks let go, the next bytes of their size
+  // would take the keeper's memory.
+  const FileBytes next(200000);
+  EXPECT_NE(next.data(), keeper.data());
+  EXPECT_EQ(keeper.data()[0], std::byte{7});
+}
+
 }  // namespace
 }  // namespace tarvik::platform
