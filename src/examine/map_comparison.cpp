@@ -316,7 +316,7 @@ void CompareUnits(const std::vector<MapUnit>& before, const std::vector<MapUnit>
 
 // --- terrain -----------------------------------------------------------------------------
 
-/// The four cells from `a` and `b` on whose words differ, one bit a cell (bits 0, 16, 32
+/// The four cells, from `a` and `b` on, whose words differ: one bit a cell (bits 0, 16, 32
 /// and 48): the words' difference folded into a lane's low byte, plus 0xFF, carries into
 /// bit 8 exactly when the lane differs.
 std::uint64_t DifferingCells(const std::byte* a, const std::byte* b) {
