@@ -31,14 +31,16 @@ namespace {
 struct KeptBytes {
   platform::FileBytes* block = nullptr;
   std::int64_t size = -1;  ///< as found when opened; -1 when never opened
-  std::int64_t read = 0;   ///< bytes from the start that the reader has read
+  std::int64_t read = 0;   ///< bytes kept from the start: none, or all once the reader has read them
 
   std::span<const std::byte> View() const { return {block->data(), static_cast<std::size_t>(read)}; }
   /// True when the reader read the whole file (it leaves files of other sizes unread).
   bool All() const { return block != nullptr && read == size; }
 };
 
-/// A file opened through another file system whose reads are also copied into `kept`.
+/// A file opened through another file system whose whole-file read (the reader's
+/// TakeBytes) goes into `kept`'s block, lent to the reader: one copy of the bytes serves
+/// the verdict and the comparison both.
 class KeepingFile final : public platform::ReadableFile {
  public:
   KeepingFile(std::unique_ptr<platform::ReadableFile> file, KeptBytes& kept) : file_(std::move(file)), kept_(kept) {}
@@ -46,8 +48,6 @@ class KeepingFile final : public platform::ReadableFile {
   std::int64_t Size() const override { return file_->Size(); }
   std::int32_t LastWriteDosDate() const override { return file_->LastWriteDosDate(); }
 
-  /// The reader's whole-file read goes straight into the kept block, which is lent to it:
-  /// one copy of the bytes instead of the reader's and then the keeping's.
   bool TakeBytes(platform::FileBytes& into) override {
     if (kept_.block == nullptr || kept_.read != 0) return false;
     const auto size = static_cast<std::size_t>(kept_.size);
@@ -58,23 +58,15 @@ class KeepingFile final : public platform::ReadableFile {
     return true;
   }
 
-  std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) override {
-    const std::size_t got = file_->ReadAt(offset, out);
-    // Reads that follow on from the start are kept, within the size found at the open.
-    if (offset == kept_.read && offset + static_cast<std::int64_t>(got) <= kept_.size) {
-      std::memcpy(kept_.block->data() + offset, out.data(), got);
-      kept_.read += static_cast<std::int64_t>(got);
-    }
-    return got;
-  }
+  std::size_t ReadAt(std::int64_t offset, std::span<std::byte> out) override { return file_->ReadAt(offset, out); }
 
  private:
   std::unique_ptr<platform::ReadableFile> file_;
   KeptBytes& kept_;
 };
 
-/// Passes every call on to another file system and keeps the bytes the reader reads, so
-/// that a file is read once for its verdict and its comparison both.
+/// Passes every call on to another file system and keeps the bytes the reader reads (see
+/// KeepingFile).
 class KeepingFileSystem final : public platform::ForwardingFileSystem {
  public:
   KeepingFileSystem(platform::FileSystem& inner, platform::FileBytes& block)
